@@ -1,0 +1,18 @@
+// Folder for the player's files (preferences, log, saves).
+#pragma once
+
+#include <filesystem>
+
+namespace aegis {
+
+class DataFolder {
+ public:
+  // --data-dir; an empty path removes the override.
+  static void SetOverride(const std::filesystem::path& path);
+  // The override, else $XDG_DATA_HOME/aegis, else $HOME/.local/share/aegis.
+  static std::filesystem::path Path();
+  // Creates Path(); false (with an error logged) when that is impossible.
+  static bool Ensure();
+};
+
+}  // namespace aegis

@@ -1,0 +1,459 @@
+#include "platform/services/Prefs.h"
+
+#include <sqlite3.h>
+
+#include <climits>
+#include <cstring>
+#include <ctime>
+#include <limits>
+#include <system_error>
+
+#include "platform/core/Log.h"
+
+namespace aegis {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kFileName = "prefs.db";
+constexpr int kBusyTimeoutMs = 2000;
+
+// Type tags as stored, readable from the sqlite3 shell.
+constexpr const char* kTypeInt = "int";
+constexpr const char* kTypeFloat = "float";
+constexpr const char* kTypeString = "string";
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE prefs("
+    "key TEXT PRIMARY KEY NOT NULL, "
+    "type TEXT NOT NULL CHECK(type IN ('int','float','string')), "
+    "value) WITHOUT ROWID";
+
+enum Stmt { kGet, kSet, kHas, kDelete, kDeleteAll, kStmtCount };
+
+constexpr const char* kStmtSql[kStmtCount] = {
+    "SELECT type, value FROM prefs WHERE key = ?1",
+    "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)",
+    "SELECT 1 FROM prefs WHERE key = ?1",
+    "DELETE FROM prefs WHERE key = ?1",
+    "DELETE FROM prefs",
+};
+
+struct Store {
+  sqlite3* db = nullptr;
+  sqlite3_stmt* stmts[kStmtCount] = {};
+  fs::path file;         // empty while in memory
+  bool failing = false;  // an error was logged and nothing has succeeded since
+};
+
+Store s_store;
+
+void CloseStore() {
+  for (sqlite3_stmt*& stmt : s_store.stmts) {
+    sqlite3_finalize(stmt);
+    stmt = nullptr;
+  }
+  if (s_store.db != nullptr) sqlite3_close(s_store.db);
+  s_store.db = nullptr;
+  s_store.file.clear();
+}
+
+bool OpenMemory() {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) ==
+          SQLITE_OK &&
+      sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr) == SQLITE_OK) {
+    s_store.db = db;
+    return true;
+  }
+  sqlite3_close(db);
+  return false;
+}
+
+sqlite3* Db() {
+  if (s_store.db == nullptr) OpenMemory();
+  return s_store.db;
+}
+
+// Logs the first failure of a run of failures, so a full disk does not flood the log.
+void Failed(std::string_view what, std::string_view key) {
+  if (s_store.failing) return;
+  s_store.failing = true;
+  const char* why = s_store.db != nullptr ? sqlite3_errmsg(s_store.db) : "no database";
+  Log::Error("prefs: cannot " + std::string(what) + " key '" + std::string(key) + "' (" + why +
+             ")");
+}
+
+// A cached statement that is reset on scope exit: a statement left stepping would hold a read
+// snapshot open and keep the other process's writes out of view.
+class Bound {
+ public:
+  explicit Bound(Stmt which) {
+    sqlite3* db = Db();
+    if (db == nullptr) return;
+    sqlite3_stmt*& slot = s_store.stmts[which];
+    if (slot == nullptr &&
+        sqlite3_prepare_v3(db, kStmtSql[which], -1, SQLITE_PREPARE_PERSISTENT, &slot, nullptr) !=
+            SQLITE_OK) {
+      slot = nullptr;
+    }
+    _stmt = slot;
+  }
+  ~Bound() {
+    if (_stmt != nullptr) sqlite3_reset(_stmt);
+  }
+  Bound(const Bound&) = delete;
+  Bound& operator=(const Bound&) = delete;
+
+  explicit operator bool() const { return _stmt != nullptr; }
+  sqlite3_stmt* get() const { return _stmt; }
+
+  void Text(int index, std::string_view text) {
+    // A null data pointer would bind SQL NULL instead of an empty string.
+    const char* data = text.data() != nullptr ? text.data() : "";
+    sqlite3_bind_text(_stmt, index, data, static_cast<int>(text.size()), SQLITE_STATIC);
+  }
+
+ private:
+  sqlite3_stmt* _stmt = nullptr;
+};
+
+// Steps a keyed SELECT; true with a row, false with none. Errors count as "no row".
+bool Lookup(Bound& q, std::string_view key) {
+  if (!q) {
+    Failed("read", key);
+    return false;
+  }
+  q.Text(1, key);
+  const int rc = sqlite3_step(q.get());
+  if (rc == SQLITE_ROW) {
+    s_store.failing = false;
+    return true;
+  }
+  if (rc == SQLITE_DONE) {
+    s_store.failing = false;
+  } else {
+    Failed("read", key);
+  }
+  return false;
+}
+
+bool TypeIs(sqlite3_stmt* stmt, const char* type) {
+  const unsigned char* stored = sqlite3_column_text(stmt, 0);
+  return stored != nullptr && std::strcmp(reinterpret_cast<const char*>(stored), type) == 0;
+}
+
+// Runs one write statement to completion; in autocommit mode that is one durable transaction.
+bool Finish(Bound& q, std::string_view what, std::string_view key) {
+  if (q && sqlite3_step(q.get()) == SQLITE_DONE) {
+    s_store.failing = false;
+    return true;
+  }
+  Failed(what, key);
+  return false;
+}
+
+template <typename BindValue>
+bool Put(std::string_view key, const char* type, BindValue bindValue) {
+  Bound q(kSet);
+  if (q) {
+    q.Text(1, key);
+    sqlite3_bind_text(q.get(), 2, type, -1, SQLITE_STATIC);
+    bindValue(q.get());
+  }
+  return Finish(q, "write", key);
+}
+
+// ---- opening a file ----
+
+enum class Failure { None, Damaged, Unavailable };
+
+struct Attempt {
+  sqlite3* db = nullptr;
+  Failure failure = Failure::None;
+  std::string reason;
+};
+
+// Conditions of the machine rather than of the file: moving the file aside would not help and
+// would hide the player's settings.
+Failure Classify(int rc) {
+  switch (rc & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_NOMEM:
+    case SQLITE_FULL:
+    case SQLITE_READONLY:
+    case SQLITE_IOERR:
+    case SQLITE_PERM:
+    case SQLITE_INTERRUPT:
+      return Failure::Unavailable;
+    default:
+      return Failure::Damaged;
+  }
+}
+
+// Runs `sql`, keeping the first column of the first row in `first`.
+int Query(sqlite3* db, const char* sql, std::string* first = nullptr) {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+  bool gotRow = false;
+  while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    if (first != nullptr && !gotRow) {
+      const unsigned char* text = sqlite3_column_text(stmt, 0);
+      *first = text != nullptr ? reinterpret_cast<const char*>(text) : "";
+    }
+    gotRow = true;
+    rc = SQLITE_OK;
+  }
+  sqlite3_finalize(stmt);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// Empty when the schema is ours (creating it in an empty database), else what is wrong.
+std::string CheckSchema(sqlite3* db, int& rc) {
+  sqlite3_stmt* stmt = nullptr;
+  std::string problem;
+  bool havePrefs = false;
+  rc = sqlite3_prepare_v2(
+      db, "SELECT type, name FROM sqlite_master WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\'", -1,
+      &stmt, nullptr);
+  while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    rc = SQLITE_OK;
+    const std::string type = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    const std::string name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+    if (type == "table" && name == "prefs") {
+      havePrefs = true;
+    } else if (problem.empty()) {
+      problem = "unexpected " + type + " '" + name + "'";
+    }
+  }
+  sqlite3_finalize(stmt);
+  if (rc != SQLITE_DONE) return sqlite3_errmsg(db);
+  rc = SQLITE_OK;
+  if (!problem.empty()) return problem;
+  if (!havePrefs) {
+    rc = sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr);
+    return rc == SQLITE_OK ? "" : sqlite3_errmsg(db);
+  }
+
+  struct Column {
+    const char* name;
+    int pk;
+  };
+  constexpr Column kColumns[] = {{"key", 1}, {"type", 0}, {"value", 0}};
+  rc = sqlite3_prepare_v2(db, "SELECT name, pk FROM pragma_table_info('prefs')", -1, &stmt,
+                          nullptr);
+  std::size_t n = 0;
+  bool match = true;
+  while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    rc = SQLITE_OK;
+    const char* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    match = match && n < std::size(kColumns) && name != nullptr &&
+            std::strcmp(name, kColumns[n].name) == 0 && sqlite3_column_int(stmt, 1) == kColumns[n].pk;
+    ++n;
+  }
+  sqlite3_finalize(stmt);
+  if (rc != SQLITE_DONE) return sqlite3_errmsg(db);
+  rc = SQLITE_OK;
+  if (!match || n != std::size(kColumns)) return "table 'prefs' has unexpected columns";
+  return "";
+}
+
+Attempt TryOpen(const fs::path& file) {
+  Attempt a;
+  const auto fail = [&a](int rc, std::string reason) {
+    sqlite3_close(a.db);
+    a.db = nullptr;
+    a.failure = Classify(rc);
+    a.reason = std::move(reason);
+    return a;
+  };
+  int rc = sqlite3_open_v2(file.c_str(), &a.db,
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    return fail(rc, a.db != nullptr ? sqlite3_errmsg(a.db) : sqlite3_errstr(rc));
+  }
+  sqlite3_busy_timeout(a.db, kBusyTimeoutMs);
+
+  // The first read of the header: this is where a file that is no database shows.
+  std::string mode;
+  rc = Query(a.db, "PRAGMA journal_mode=WAL", &mode);
+  if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(a.db));
+  if (mode != "wal") Log::Warning("prefs: " + file.string() + " runs in journal mode " + mode);
+  // FULL syncs the log on every commit, so a write that returned survives a power cut too.
+  rc = Query(a.db, "PRAGMA synchronous=FULL");
+  if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(a.db));
+
+  std::string check;
+  rc = Query(a.db, "PRAGMA quick_check", &check);
+  if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(a.db));
+  if (check != "ok") return fail(SQLITE_CORRUPT, "quick_check: " + check);
+
+  // Checked and created under the write lock, so two processes starting together agree.
+  rc = sqlite3_exec(a.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(a.db));
+  std::string problem = CheckSchema(a.db, rc);
+  if (!problem.empty()) {
+    sqlite3_exec(a.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return fail(rc != SQLITE_OK ? rc : SQLITE_CORRUPT, problem);
+  }
+  rc = sqlite3_exec(a.db, "COMMIT", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    std::string reason = sqlite3_errmsg(a.db);
+    sqlite3_exec(a.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return fail(rc, reason);
+  }
+  return a;
+}
+
+std::string Timestamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
+  return buf;
+}
+
+// Renames the store and its -wal/-shm companions to one free ".damaged-<time>" name.
+bool MoveAside(const fs::path& file, fs::path& target, std::error_code& ec) {
+  const std::string base = file.string() + ".damaged-" + Timestamp();
+  target = base;
+  for (int n = 2; fs::exists(target, ec) || fs::exists(target.string() + "-wal", ec); ++n) {
+    target = base + "-" + std::to_string(n);
+  }
+  fs::rename(file, target, ec);
+  if (ec) return false;
+  for (const char* suffix : {"-wal", "-shm"}) {
+    const fs::path companion = file.string() + suffix;
+    std::error_code ignored;
+    if (fs::exists(companion, ignored)) fs::rename(companion, target.string() + suffix, ignored);
+  }
+  ec.clear();
+  return true;
+}
+
+void UseMemory(const std::string& why) {
+  Log::Error("prefs: " + why + "; using a temporary in-memory store");
+  OpenMemory();
+}
+
+}  // namespace
+
+bool Prefs::Open(const fs::path& dir) {
+  CloseStore();
+  s_store.failing = false;
+
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (!fs::is_directory(dir, ec)) {
+    UseMemory("cannot create folder " + dir.string() + (ec ? " (" + ec.message() + ")" : ""));
+    return false;
+  }
+
+  const fs::path file = dir / kFileName;
+  Attempt a = TryOpen(file);
+  if (a.failure == Failure::Unavailable) {
+    UseMemory("cannot use store " + file.string() + " (" + a.reason + ")");
+    return false;
+  }
+  if (a.failure == Failure::Damaged) {
+    const std::string damaged = "store " + file.string() + " is damaged (" + a.reason + ")";
+    fs::path target;
+    if (!MoveAside(file, target, ec)) {
+      UseMemory(damaged + " and could not be moved aside (" + ec.message() + ")");
+      return false;
+    }
+    Attempt fresh = TryOpen(file);
+    if (fresh.failure != Failure::None) {
+      UseMemory(damaged + "; moved it to " + target.string() +
+                " but cannot create a new one (" + fresh.reason + ")");
+      return false;
+    }
+    Log::Error("prefs: " + damaged + "; moved it to " + target.string() +
+               " and started an empty store");
+    a = fresh;
+  }
+  s_store.db = a.db;
+  s_store.file = file;
+  return true;
+}
+
+void Prefs::Close() {
+  CloseStore();
+  s_store.failing = false;
+}
+
+int Prefs::GetInt(std::string_view key, int defaultValue) {
+  Bound q(kGet);
+  if (!Lookup(q, key) || !TypeIs(q.get(), kTypeInt)) return defaultValue;
+  if (sqlite3_column_type(q.get(), 1) != SQLITE_INTEGER) return defaultValue;
+  const sqlite3_int64 v = sqlite3_column_int64(q.get(), 1);
+  return v < INT_MIN || v > INT_MAX ? defaultValue : static_cast<int>(v);
+}
+
+float Prefs::GetFloat(std::string_view key, float defaultValue) {
+  Bound q(kGet);
+  if (!Lookup(q, key) || !TypeIs(q.get(), kTypeFloat)) return defaultValue;
+  switch (sqlite3_column_type(q.get(), 1)) {
+    case SQLITE_FLOAT:
+    case SQLITE_INTEGER:
+      return static_cast<float>(sqlite3_column_double(q.get(), 1));
+    case SQLITE_NULL:
+      return std::numeric_limits<float>::quiet_NaN();  // SQLite stores a bound NaN as NULL
+    default:
+      return defaultValue;
+  }
+}
+
+std::string Prefs::GetString(std::string_view key, std::string_view defaultValue) {
+  Bound q(kGet);
+  if (!Lookup(q, key) || !TypeIs(q.get(), kTypeString)) return std::string(defaultValue);
+  const unsigned char* text = sqlite3_column_text(q.get(), 1);
+  if (text == nullptr) return std::string(defaultValue);
+  return std::string(reinterpret_cast<const char*>(text),
+                     static_cast<std::size_t>(sqlite3_column_bytes(q.get(), 1)));
+}
+
+bool Prefs::SetInt(std::string_view key, int value) {
+  return Put(key, kTypeInt, [value](sqlite3_stmt* s) { sqlite3_bind_int64(s, 3, value); });
+}
+
+bool Prefs::SetFloat(std::string_view key, float value) {
+  return Put(key, kTypeFloat, [value](sqlite3_stmt* s) { sqlite3_bind_double(s, 3, value); });
+}
+
+bool Prefs::SetString(std::string_view key, std::string_view value) {
+  const char* data = value.data() != nullptr ? value.data() : "";
+  return Put(key, kTypeString, [&](sqlite3_stmt* s) {
+    sqlite3_bind_text(s, 3, data, static_cast<int>(value.size()), SQLITE_STATIC);
+  });
+}
+
+bool Prefs::HasKey(std::string_view key) {
+  Bound q(kHas);
+  return Lookup(q, key);
+}
+
+bool Prefs::DeleteKey(std::string_view key) {
+  Bound q(kDelete);
+  if (q) q.Text(1, key);
+  return Finish(q, "delete", key);
+}
+
+bool Prefs::DeleteAll() {
+  Bound q(kDeleteAll);
+  return Finish(q, "delete", "*");
+}
+
+fs::path Prefs::FilePath() { return s_store.file; }
+
+bool Prefs::IntegrityOk() {
+  sqlite3* db = Db();
+  std::string result;
+  return db != nullptr && Query(db, "PRAGMA integrity_check", &result) == SQLITE_OK &&
+         result == "ok";
+}
+
+}  // namespace aegis

@@ -1,0 +1,455 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "platform/core/Log.h"
+#include "platform/services/DataFolder.h"
+#include "platform/services/Prefs.h"
+
+namespace aegis {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+class PrefsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    Prefs::Close();
+    std::string pattern = (fs::temp_directory_path() / "aegis-prefs-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    _dir = pattern;
+  }
+  void TearDown() override {
+    Prefs::Close();
+    fs::remove_all(_dir);
+  }
+
+  fs::path DbFile() const { return _dir / "prefs.db"; }
+
+  std::vector<std::string> DamagedFiles() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(_dir)) {
+      const std::string name = e.path().filename().string();
+      if (name.find("damaged") != std::string::npos) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path _dir;
+};
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const fs::path& p, const std::string& bytes) {
+  std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Makes a real SQLite file with `sql` run in it, for stores that are valid but not ours.
+void MakeDatabase(const fs::path& p, const char* sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(p.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+}
+
+// ---- typed values ----
+
+enum class Kind { Int, Float, String };
+
+struct Entry {
+  const char* key;
+  Kind kind;
+  int i = 0;
+  float f = 0.f;
+  std::string s;
+};
+
+const std::vector<Entry>& Entries() {
+  static const std::vector<Entry> entries = {
+      {"zero", Kind::Int, 0},
+      {"min", Kind::Int, INT_MIN},
+      {"max", Kind::Int, INT_MAX},
+      {"volume", Kind::Float, 0, 0.75f},
+      {"tiny", Kind::Float, 0, FLT_MIN},
+      {"huge", Kind::Float, 0, -FLT_MAX},
+      {"inf", Kind::Float, 0, INFINITY},
+      {"whole", Kind::Float, 0, 3.f},  // integral float stays a float
+      {"five", Kind::String, 0, 0.f, "5"},  // looks like a number, is not one
+      {"empty", Kind::String, 0, 0.f, ""},
+      {"name", Kind::String, 0, 0.f, "Zoë ✓ \"quoted\" 'single'"},
+      {"nul", Kind::String, 0, 0.f, "a\0b"s},
+  };
+  return entries;
+}
+
+void WriteEntries() {
+  for (const Entry& e : Entries()) {
+    switch (e.kind) {
+      case Kind::Int: ASSERT_TRUE(Prefs::SetInt(e.key, e.i)); break;
+      case Kind::Float: ASSERT_TRUE(Prefs::SetFloat(e.key, e.f)); break;
+      case Kind::String: ASSERT_TRUE(Prefs::SetString(e.key, e.s)); break;
+    }
+  }
+}
+
+// Each entry reads back with its own type; the other two getters give their defaults.
+void CheckEntries() {
+  constexpr int kIntDefault = -424242;
+  constexpr float kFloatDefault = -0.125f;
+  const std::string kStringDefault = "default";
+  for (int pass = 0; pass < 2; ++pass) {  // the second pass shows mismatched reads changed nothing
+    for (const Entry& e : Entries()) {
+      SCOPED_TRACE(e.key);
+      EXPECT_TRUE(Prefs::HasKey(e.key));
+      const int i = Prefs::GetInt(e.key, kIntDefault);
+      const float f = Prefs::GetFloat(e.key, kFloatDefault);
+      const std::string s = Prefs::GetString(e.key, kStringDefault);
+      EXPECT_EQ(i, e.kind == Kind::Int ? e.i : kIntDefault);
+      EXPECT_EQ(f, e.kind == Kind::Float ? e.f : kFloatDefault);
+      EXPECT_EQ(s, e.kind == Kind::String ? e.s : kStringDefault);
+    }
+  }
+  EXPECT_FALSE(Prefs::HasKey("missing"));
+  EXPECT_EQ(Prefs::GetInt("missing"), 0);
+  EXPECT_EQ(Prefs::GetInt("missing", 9), 9);
+  EXPECT_EQ(Prefs::GetFloat("missing", 2.5f), 2.5f);
+  EXPECT_EQ(Prefs::GetString("missing"), "");
+  EXPECT_EQ(Prefs::GetString("missing", "x"), "x");
+}
+
+TEST_F(PrefsTest, TypedValuesInMemoryOnDiskAndAfterReopen) {
+  Log::Capture capture;
+  {
+    SCOPED_TRACE("in memory, before Open");
+    EXPECT_TRUE(Prefs::FilePath().empty());
+    WriteEntries();
+    CheckEntries();
+  }
+  ASSERT_TRUE(Prefs::Open(_dir));
+  EXPECT_EQ(Prefs::FilePath(), DbFile());
+  EXPECT_FALSE(Prefs::HasKey("zero"));  // the memory store is not carried over
+  {
+    SCOPED_TRACE("on disk");
+    WriteEntries();
+    CheckEntries();
+  }
+  Prefs::Close();
+  ASSERT_TRUE(Prefs::Open(_dir));
+  {
+    SCOPED_TRACE("reopened");
+    CheckEntries();
+  }
+  EXPECT_TRUE(capture.lines().empty());
+  EXPECT_TRUE(DamagedFiles().empty());
+}
+
+TEST_F(PrefsTest, SetReplacesValueAndTypeAndNanSurvives) {
+  ASSERT_TRUE(Prefs::Open(_dir));
+  Prefs::SetInt("k", 3);
+  Prefs::SetInt("k", 4);
+  EXPECT_EQ(Prefs::GetInt("k"), 4);
+  Prefs::SetString("k", "four");
+  EXPECT_EQ(Prefs::GetInt("k", -1), -1);
+  EXPECT_EQ(Prefs::GetString("k"), "four");
+  Prefs::SetFloat("k", NAN);
+  EXPECT_TRUE(std::isnan(Prefs::GetFloat("k", 1.f)));
+  EXPECT_EQ(Prefs::GetString("k", "gone"), "gone");
+}
+
+TEST_F(PrefsTest, HasKeyDeleteKeyAndDeleteAll) {
+  ASSERT_TRUE(Prefs::Open(_dir));
+  Prefs::SetInt("a", 1);
+  Prefs::SetFloat("b", 2.f);
+  Prefs::SetString("c", "3");
+  EXPECT_TRUE(Prefs::HasKey("a") && Prefs::HasKey("b") && Prefs::HasKey("c"));
+
+  EXPECT_TRUE(Prefs::DeleteKey("b"));
+  EXPECT_TRUE(Prefs::DeleteKey("never-set"));
+  EXPECT_FALSE(Prefs::HasKey("b"));
+  EXPECT_EQ(Prefs::GetFloat("b", 7.f), 7.f);
+  EXPECT_EQ(Prefs::GetInt("a"), 1);
+  EXPECT_EQ(Prefs::GetString("c"), "3");
+
+  EXPECT_TRUE(Prefs::DeleteAll());
+  EXPECT_FALSE(Prefs::HasKey("a") || Prefs::HasKey("c"));
+  Prefs::Close();
+  ASSERT_TRUE(Prefs::Open(_dir));  // deletions are durable too
+  EXPECT_FALSE(Prefs::HasKey("a") || Prefs::HasKey("c"));
+  Prefs::SetInt("a", 5);  // still usable afterwards
+  EXPECT_EQ(Prefs::GetInt("a"), 5);
+}
+
+TEST_F(PrefsTest, KeysWithQuotesAndSqlAreStoredVerbatim) {
+  const std::string keys[] = {
+      "it's",
+      "\"double\"",
+      "'; DROP TABLE prefs; --",
+      "x' OR '1'='1",
+      "%",
+      "_",
+      "",
+      "key\0hidden"s,
+      "key",
+      "ключ ✓",
+      "a]b[c",
+  };
+  Log::Capture capture;
+  ASSERT_TRUE(Prefs::Open(_dir));
+  for (const std::string& k : keys) ASSERT_TRUE(Prefs::SetString(k, "v:" + k));
+  for (const std::string& k : keys) EXPECT_EQ(Prefs::GetString(k), "v:" + k) << k;
+  EXPECT_FALSE(Prefs::HasKey("x"));
+  EXPECT_FALSE(Prefs::HasKey("anything"));
+
+  EXPECT_TRUE(Prefs::DeleteKey("%"));  // no pattern matching: only that one key goes
+  EXPECT_FALSE(Prefs::HasKey("%"));
+  EXPECT_TRUE(Prefs::HasKey("_"));
+  EXPECT_TRUE(Prefs::HasKey("key"));
+
+  Prefs::Close();
+  ASSERT_TRUE(Prefs::Open(_dir));
+  EXPECT_EQ(Prefs::GetString("'; DROP TABLE prefs; --"), "v:'; DROP TABLE prefs; --");
+  EXPECT_TRUE(Prefs::IntegrityOk());
+  EXPECT_TRUE(capture.lines().empty());
+}
+
+// ---- durability and concurrency ----
+
+TEST_F(PrefsTest, WriteSurvivesSigkillRightAfterItReturns) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    Log::Capture quiet;
+    Prefs::Open(_dir);
+    Prefs::SetString("name", "before");
+    const bool ok = Prefs::SetInt("score", 98765) && Prefs::SetString("name", "after");
+    if (ok) raise(SIGKILL);
+    _exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child status " << status;
+  // Killed without closing: the data is still in the write-ahead log, not checkpointed.
+  EXPECT_TRUE(fs::exists(_dir / "prefs.db-wal"));
+
+  Log::Capture capture;
+  ASSERT_TRUE(Prefs::Open(_dir));
+  EXPECT_EQ(Prefs::GetInt("score"), 98765);
+  EXPECT_EQ(Prefs::GetString("name"), "after");
+  EXPECT_TRUE(capture.lines().empty());
+  EXPECT_TRUE(DamagedFiles().empty());
+}
+
+TEST_F(PrefsTest, TwoProcessesWritingAtOnceLoseNothing) {
+  constexpr int kWrites = 200;
+  int gate[2];
+  ASSERT_EQ(pipe(gate), 0);
+  pid_t children[2];
+  for (int p = 0; p < 2; ++p) {
+    children[p] = fork();
+    ASSERT_GE(children[p], 0);
+    if (children[p] == 0) {
+      close(gate[1]);
+      char c;
+      (void)!read(gate[0], &c, 1);  // returns once the parent closes the write end
+      Log::Capture quiet(false);
+      int failures = Prefs::Open(_dir) ? 0 : 1000;
+      for (int n = 0; n < kWrites; ++n) {
+        const std::string key = "p" + std::to_string(p) + "-" + std::to_string(n);
+        failures += Prefs::SetInt(key, p * 10000 + n) ? 0 : 1;
+        failures += Prefs::GetInt(key, -1) == p * 10000 + n ? 0 : 1;
+      }
+      Prefs::Close();
+      _exit(failures == 0 && quiet.Count(LogLevel::Error) == 0 ? 0 : 1);
+    }
+  }
+  close(gate[0]);
+  close(gate[1]);
+  for (pid_t c : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(c, &status, 0), c);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+  }
+
+  Log::Capture capture;
+  ASSERT_TRUE(Prefs::Open(_dir));
+  int found = 0;
+  for (int p = 0; p < 2; ++p) {
+    for (int n = 0; n < kWrites; ++n) {
+      found += Prefs::GetInt("p" + std::to_string(p) + "-" + std::to_string(n), -1) ==
+               p * 10000 + n;
+    }
+  }
+  EXPECT_EQ(found, 2 * kWrites);
+  EXPECT_TRUE(Prefs::IntegrityOk());
+  EXPECT_TRUE(capture.lines().empty());
+}
+
+// ---- damaged stores ----
+
+struct DamageCase {
+  const char* name;
+  std::function<void(const fs::path& db)> damage;
+  bool garbageWal = false;
+};
+
+TEST_F(PrefsTest, DamagedStoreIsMovedAsideWithOneErrorAndAFreshStoreWorks) {
+  const DamageCase cases[] = {
+      {"garbage bytes",
+       [](const fs::path& db) { WriteFile(db, std::string(5000, 'x') + "not a database"); },
+       /*garbageWal=*/true},
+      {"valid database, prefs table of another shape",
+       [](const fs::path& db) {
+         MakeDatabase(db, "CREATE TABLE prefs(a INTEGER, b TEXT); INSERT INTO prefs VALUES(1,'x')");
+       }},
+      {"valid database, other tables",
+       [](const fs::path& db) { MakeDatabase(db, "CREATE TABLE scores(id INTEGER PRIMARY KEY)"); }},
+      {"our store with a clobbered page",
+       [](const fs::path& db) {
+         Prefs::Open(db.parent_path());
+         for (int i = 0; i < 300; ++i) {
+           Prefs::SetString("key" + std::to_string(i), std::string(100, 'a' + i % 26));
+         }
+         Prefs::Close();
+         std::string bytes = ReadFile(db);
+         ASSERT_GT(bytes.size(), 3u * 4096);
+         for (std::size_t i = 4096; i < 4096 + 64; ++i) bytes[i] = '\xA5';
+         WriteFile(db, bytes);
+       }},
+  };
+  const std::regex movedName(R"(prefs\.db\.damaged-\d{8}-\d{6})");
+
+  for (const DamageCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Prefs::Close();
+    for (const auto& e : fs::directory_iterator(_dir)) fs::remove_all(e.path());
+    c.damage(DbFile());
+    if (c.garbageWal) WriteFile(_dir / "prefs.db-wal", "junk wal");
+    const std::string original = ReadFile(DbFile());
+
+    Log::Capture capture;
+    ASSERT_TRUE(Prefs::Open(_dir));
+    ASSERT_EQ(capture.lines().size(), 1u);
+    const Log::Line& line = capture.lines()[0];
+    EXPECT_EQ(line.level, LogLevel::Error);
+    EXPECT_NE(line.message.find(DbFile().string() + " is damaged"), std::string::npos)
+        << line.message;
+
+    const std::vector<std::string> damaged = DamagedFiles();
+    ASSERT_GE(damaged.size(), 1u);
+    EXPECT_TRUE(std::regex_match(damaged[0], movedName)) << damaged[0];
+    EXPECT_NE(line.message.find((_dir / damaged[0]).string()), std::string::npos) << line.message;
+    EXPECT_EQ(ReadFile(_dir / damaged[0]), original);
+    if (c.garbageWal) {
+      EXPECT_EQ(ReadFile(_dir / (damaged[0] + "-wal")), "junk wal");
+    }
+
+    // A fresh, empty store on disk that keeps what is written to it.
+    EXPECT_EQ(Prefs::FilePath(), DbFile());
+    EXPECT_FALSE(Prefs::HasKey("key1"));
+    EXPECT_TRUE(Prefs::SetInt("after", 1));
+    Prefs::Close();
+    ASSERT_TRUE(Prefs::Open(_dir));
+    EXPECT_EQ(Prefs::GetInt("after"), 1);
+    EXPECT_EQ(capture.lines().size(), 1u);  // the new store opened cleanly
+  }
+}
+
+TEST_F(PrefsTest, UnusableFolderFallsBackToMemory) {
+  WriteFile(_dir / "file", "a file, not a folder");
+  Log::Capture capture;
+  EXPECT_FALSE(Prefs::Open(_dir / "file" / "sub"));
+  EXPECT_EQ(capture.Count(LogLevel::Error), 1u);
+  EXPECT_TRUE(capture.Contains(LogLevel::Error, (_dir / "file" / "sub").string()));
+  EXPECT_TRUE(Prefs::FilePath().empty());
+  EXPECT_TRUE(Prefs::SetInt("k", 2));
+  EXPECT_EQ(Prefs::GetInt("k"), 2);
+}
+
+// ---- data folder ----
+
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : _name(name) {
+    if (const char* old = getenv(name)) _old = old;
+    if (value != nullptr) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  ~ScopedEnv() {
+    if (_old) {
+      setenv(_name, _old->c_str(), 1);
+    } else {
+      unsetenv(_name);
+    }
+  }
+
+ private:
+  const char* _name;
+  std::optional<std::string> _old;
+};
+
+TEST(PrefsDataFolder, OverrideThenXdgThenHome) {
+  const struct {
+    const char* override;
+    const char* xdg;
+    const char* home;
+    const char* expected;
+  } cases[] = {
+      {"/tmp/custom", "/x", "/h", "/tmp/custom"},
+      {"", "/x/data", "/h", "/x/data/aegis"},
+      {"", nullptr, "/home/p", "/home/p/.local/share/aegis"},
+      {"", "", "/home/p", "/home/p/.local/share/aegis"},
+      {"", "relative/dir", "/home/p", "/home/p/.local/share/aegis"},  // relative is ignored
+  };
+  for (const auto& c : cases) {
+    ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
+    ScopedEnv home("HOME", c.home);
+    DataFolder::SetOverride(c.override);
+    EXPECT_EQ(DataFolder::Path(), fs::path(c.expected)) << c.expected;
+  }
+  DataFolder::SetOverride({});
+}
+
+TEST(PrefsDataFolder, EnsureCreatesTheFolder) {
+  std::string pattern = (fs::temp_directory_path() / "aegis-data-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const fs::path target = fs::path(pattern) / "a" / "b";
+  DataFolder::SetOverride(target);
+  EXPECT_TRUE(DataFolder::Ensure());
+  EXPECT_TRUE(fs::is_directory(target));
+
+  WriteFile(fs::path(pattern) / "f", "");
+  DataFolder::SetOverride(fs::path(pattern) / "f" / "sub");
+  Log::Capture capture;
+  EXPECT_FALSE(DataFolder::Ensure());
+  EXPECT_EQ(capture.Count(LogLevel::Error), 1u);
+  DataFolder::SetOverride({});
+  fs::remove_all(pattern);
+}
+
+}  // namespace
+}  // namespace aegis
