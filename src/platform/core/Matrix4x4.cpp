@@ -55,7 +55,11 @@ float Matrix4x4::determinant() const { return static_cast<float>(ComputeMinors(*
 
 Matrix4x4 Matrix4x4::inverse() const {
   const Minors k = ComputeMinors(*this);
-  if (k.det == 0.0 || !std::isfinite(k.det)) return zero;
+  // Singular when the determinant is negligible against the product of the column lengths (its
+  // largest possible size): scale-free, so tiny but valid scales still invert.
+  double bound = 1.0;
+  for (int c = 0; c < 4; ++c) bound *= GetColumn(c).magnitude();
+  if (!std::isfinite(k.det) || std::abs(k.det) <= 1e-12 * bound) return zero;
   auto a = [&](int r, int c) { return static_cast<double>((*this)(r, c)); };
   const double inv = 1.0 / k.det;
   const double b[4][4] = {

@@ -92,10 +92,11 @@ Vector3 Quaternion::eulerAngles() const {
   // The rotated forward is (sin y cos x, -sin x, cos y cos x).
   const double cosX = std::hypot(r02, r22);
   const double ax = std::atan2(-r12, cosX);
-  // At gimbal lock only y +- z is defined; choose z = 0.
-  const double ay = cosX > 1e-5 ? std::atan2(r02, r22) : std::atan2(-r20, r00);
-  // z from the rotated right vector with the x and y rotations undone; stays exact even when
-  // y above is poorly conditioned near the lock.
+  // At gimbal lock only y +- z is defined; choose z = 0. The threshold sits above float noise.
+  if (cosX < 1e-5) return {WrapDegrees(ax), WrapDegrees(std::atan2(-r20, r00)), 0.f};
+  const double ay = std::atan2(r02, r22);
+  // z from the rotated right vector with the x and y rotations undone, rather than from
+  // atan2(r10, r11): stays exact near the lock where those terms shrink towards noise.
   const double sx = std::sin(ax), cx = std::cos(ax), sy = std::sin(ay), cy = std::cos(ay);
   const double az = std::atan2(cx * r10 + sx * (sy * r00 + cy * r20), cy * r00 - sy * r20);
   return {WrapDegrees(ax), WrapDegrees(ay), WrapDegrees(az)};
@@ -118,21 +119,26 @@ Quaternion Quaternion::LookRotation(const Vector3& forward, const Vector3& up) {
 }
 
 Quaternion Quaternion::FromToRotation(const Vector3& from, const Vector3& to) {
-  const Vector3 a = from.normalized(), b = to.normalized();
-  if (a.sqrMagnitude() == 0.f || b.sqrMagnitude() == 0.f) return identity;
-  const double d = double(a.x) * b.x + double(a.y) * b.y + double(a.z) * b.z;
-  if (d < -0.999999) {
-    // Opposite: half a turn about any axis perpendicular to `from`.
-    Vector3 axis = Vector3::Cross(Vector3::right, a);
-    if (axis.sqrMagnitude() < 1e-6f) axis = Vector3::Cross(Vector3::up, a);
+  const double la = std::sqrt(double(from.x) * from.x + double(from.y) * from.y +
+                              double(from.z) * from.z);
+  const double lb = std::sqrt(double(to.x) * to.x + double(to.y) * to.y + double(to.z) * to.z);
+  if (la < 1e-12 || lb < 1e-12) return identity;
+  const double ax = from.x / la, ay = from.y / la, az = from.z / la;
+  const double bx = to.x / lb, by = to.y / lb, bz = to.z / lb;
+  // Half-way quaternion (a x b, 1 + a.b), normalized, turns a onto b. 1 + a.b is taken as
+  // |a + b|^2 / 2 so it keeps its precision for nearly opposite vectors.
+  const double cx = ay * bz - az * by, cy = az * bx - ax * bz, cz = ax * by - ay * bx;
+  const double sx = ax + bx, sy = ay + by, sz = az + bz;
+  const double w = 0.5 * (sx * sx + sy * sy + sz * sz);
+  if (cx * cx + cy * cy + cz * cz + w * w < 1e-24) {
+    // Exactly opposite: half a turn about any axis perpendicular to `from`.
+    Vector3 axis = Vector3::Cross(Vector3::right, from);
+    if (axis.sqrMagnitude() < 1e-6f * from.sqrMagnitude())
+      axis = Vector3::Cross(Vector3::up, from);
     axis.Normalize();
     return {axis.x, axis.y, axis.z, 0.f};
   }
-  // Half-way quaternion: (a x b, 1 + a.b) normalized has half the angle between a and b.
-  const double cx = double(a.y) * b.z - double(a.z) * b.y;
-  const double cy = double(a.z) * b.x - double(a.x) * b.z;
-  const double cz = double(a.x) * b.y - double(a.y) * b.x;
-  return ToFloat({cx, cy, cz, 1.0 + d});
+  return ToFloat({cx, cy, cz, w});
 }
 
 Quaternion Quaternion::LerpUnclamped(const Quaternion& a, const Quaternion& b, float t) {

@@ -276,7 +276,7 @@ std::vector<MethodInfo> DescribedMethods() {
         T, boost::describe::mod_public | boost::describe::mod_function |
                boost::describe::mod_inherited>;
     boost::mp11::mp_for_each<Fns>([&](auto D) {
-      using Sig = MethodSig<decltype(D.pointer)>;
+      using Sig = MethodSig<std::remove_cv_t<decltype(D.pointer)>>;
       if constexpr (Sig::callable) {
         out.push_back(MethodInfo{D.name, Sig::kind(), [](void* self, const Argument& a) {
                                    T* t = static_cast<T*>(self);

@@ -175,21 +175,18 @@ struct Attempt {
   std::string reason;
 };
 
-// Conditions of the machine rather than of the file: moving the file aside would not help and
-// would hide the player's settings.
+// Only a file SQLite itself calls unreadable counts as damaged. Anything else (locks, a full or
+// read-only disk, I/O trouble, our own mistakes) is left in place: moving the file aside would
+// hide the player's settings without helping.
 Failure Classify(int rc) {
   switch (rc & 0xFF) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_NOMEM:
-    case SQLITE_FULL:
-    case SQLITE_READONLY:
-    case SQLITE_IOERR:
-    case SQLITE_PERM:
-    case SQLITE_INTERRUPT:
-      return Failure::Unavailable;
-    default:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_CANTOPEN:
+    case SQLITE_FORMAT:
       return Failure::Damaged;
+    default:
+      return Failure::Unavailable;
   }
 }
 
@@ -210,8 +207,23 @@ int Query(sqlite3* db, const char* sql, std::string* first = nullptr) {
   return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-// Empty when the schema is ours (creating it in an empty database), else what is wrong.
-std::string CheckSchema(sqlite3* db, int& rc) {
+// Runs `sql` again while another process holds a conflicting lock. The busy handler does not
+// cover lock upgrades (switching to WAL from a shared lock): SQLite refuses those at once to
+// avoid a deadlock between two processes opening the store together.
+int QueryRetrying(sqlite3* db, const char* sql, std::string* first = nullptr) {
+  constexpr int kStepMs = 5;
+  int rc = Query(db, sql, first);
+  for (int waited = 0; waited < kBusyTimeoutMs; waited += kStepMs) {
+    if ((rc & 0xFF) != SQLITE_BUSY && (rc & 0xFF) != SQLITE_LOCKED) break;
+    sqlite3_sleep(kStepMs);
+    rc = Query(db, sql, first);
+  }
+  return rc;
+}
+
+// Empty when the schema is ours (or the database is empty, where `create` makes it), else what
+// is wrong. `rc` is set when SQLite itself failed.
+std::string CheckSchema(sqlite3* db, bool create, int& rc) {
   sqlite3_stmt* stmt = nullptr;
   std::string problem;
   bool havePrefs = false;
@@ -220,12 +232,14 @@ std::string CheckSchema(sqlite3* db, int& rc) {
       &stmt, nullptr);
   while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     rc = SQLITE_OK;
-    const std::string type = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-    const std::string name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
-    if (type == "table" && name == "prefs") {
+    const unsigned char* type = sqlite3_column_text(stmt, 0);
+    const unsigned char* name = sqlite3_column_text(stmt, 1);
+    const std::string t = type != nullptr ? reinterpret_cast<const char*>(type) : "";
+    const std::string n = name != nullptr ? reinterpret_cast<const char*>(name) : "";
+    if (t == "table" && n == "prefs") {
       havePrefs = true;
     } else if (problem.empty()) {
-      problem = "unexpected " + type + " '" + name + "'";
+      problem = "unexpected " + t + " '" + n + "'";
     }
   }
   sqlite3_finalize(stmt);
@@ -233,7 +247,7 @@ std::string CheckSchema(sqlite3* db, int& rc) {
   rc = SQLITE_OK;
   if (!problem.empty()) return problem;
   if (!havePrefs) {
-    rc = sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr);
+    if (create) rc = sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr);
     return rc == SQLITE_OK ? "" : sqlite3_errmsg(db);
   }
 
@@ -244,19 +258,20 @@ std::string CheckSchema(sqlite3* db, int& rc) {
   constexpr Column kColumns[] = {{"key", 1}, {"type", 0}, {"value", 0}};
   rc = sqlite3_prepare_v2(db, "SELECT name, pk FROM pragma_table_info('prefs')", -1, &stmt,
                           nullptr);
-  std::size_t n = 0;
+  std::size_t count = 0;
   bool match = true;
   while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     rc = SQLITE_OK;
     const char* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-    match = match && n < std::size(kColumns) && name != nullptr &&
-            std::strcmp(name, kColumns[n].name) == 0 && sqlite3_column_int(stmt, 1) == kColumns[n].pk;
-    ++n;
+    match = match && count < std::size(kColumns) && name != nullptr &&
+            std::strcmp(name, kColumns[count].name) == 0 &&
+            sqlite3_column_int(stmt, 1) == kColumns[count].pk;
+    ++count;
   }
   sqlite3_finalize(stmt);
   if (rc != SQLITE_DONE) return sqlite3_errmsg(db);
   rc = SQLITE_OK;
-  if (!match || n != std::size(kColumns)) return "table 'prefs' has unexpected columns";
+  if (!match || count != std::size(kColumns)) return "table 'prefs' has unexpected columns";
   return "";
 }
 
@@ -275,34 +290,40 @@ Attempt TryOpen(const fs::path& file) {
     return fail(rc, a.db != nullptr ? sqlite3_errmsg(a.db) : sqlite3_errstr(rc));
   }
   sqlite3_busy_timeout(a.db, kBusyTimeoutMs);
+  // Until the store is known to be sound, closing must not delete its write-ahead log: SQLite
+  // opens an existing one even for a file it then rejects, and the log may hold the only copy.
+  int persistWal = 1;
+  sqlite3_file_control(a.db, "main", SQLITE_FCNTL_PERSIST_WAL, &persistWal);
 
-  // The first read of the header: this is where a file that is no database shows.
+  // Checked with reads only, so a damaged file is moved aside exactly as it was found. The
+  // first read of the header is where a file that is no database shows.
+  std::string check;
+  rc = QueryRetrying(a.db, "PRAGMA quick_check", &check);
+  if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(a.db));
+  if (check != "ok") return fail(SQLITE_CORRUPT, "quick_check: " + check);
+  std::string problem = CheckSchema(a.db, /*create=*/false, rc);
+  if (!problem.empty()) return fail(rc != SQLITE_OK ? rc : SQLITE_CORRUPT, problem);
+
+  persistWal = 0;
+  sqlite3_file_control(a.db, "main", SQLITE_FCNTL_PERSIST_WAL, &persistWal);
+
   std::string mode;
-  rc = Query(a.db, "PRAGMA journal_mode=WAL", &mode);
+  rc = QueryRetrying(a.db, "PRAGMA journal_mode=WAL", &mode);
   if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(a.db));
   if (mode != "wal") Log::Warning("prefs: " + file.string() + " runs in journal mode " + mode);
   // FULL syncs the log on every commit, so a write that returned survives a power cut too.
   rc = Query(a.db, "PRAGMA synchronous=FULL");
   if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(a.db));
 
-  std::string check;
-  rc = Query(a.db, "PRAGMA quick_check", &check);
-  if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(a.db));
-  if (check != "ok") return fail(SQLITE_CORRUPT, "quick_check: " + check);
-
-  // Checked and created under the write lock, so two processes starting together agree.
+  // Created under the write lock, so two processes starting together agree on the table.
   rc = sqlite3_exec(a.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(a.db));
-  std::string problem = CheckSchema(a.db, rc);
-  if (!problem.empty()) {
+  problem = CheckSchema(a.db, /*create=*/true, rc);
+  if (problem.empty()) rc = sqlite3_exec(a.db, "COMMIT", nullptr, nullptr, nullptr);
+  if (!problem.empty() || rc != SQLITE_OK) {
+    if (problem.empty()) problem = sqlite3_errmsg(a.db);
     sqlite3_exec(a.db, "ROLLBACK", nullptr, nullptr, nullptr);
     return fail(rc != SQLITE_OK ? rc : SQLITE_CORRUPT, problem);
-  }
-  rc = sqlite3_exec(a.db, "COMMIT", nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) {
-    std::string reason = sqlite3_errmsg(a.db);
-    sqlite3_exec(a.db, "ROLLBACK", nullptr, nullptr, nullptr);
-    return fail(rc, reason);
   }
   return a;
 }
@@ -348,7 +369,8 @@ bool Prefs::Open(const fs::path& dir) {
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (!fs::is_directory(dir, ec)) {
-    UseMemory("cannot create folder " + dir.string() + (ec ? " (" + ec.message() + ")" : ""));
+    UseMemory("cannot create folder " + dir.string() + " (" +
+              (ec ? ec.message() : "a file is in the way") + ")");
     return false;
   }
 

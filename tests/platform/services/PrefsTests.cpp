@@ -273,7 +273,7 @@ TEST_F(PrefsTest, TwoProcessesWritingAtOnceLoseNothing) {
       close(gate[1]);
       char c;
       (void)!read(gate[0], &c, 1);  // returns once the parent closes the write end
-      Log::Capture quiet(false);
+      Log::Capture childLog(/*silenceStderr=*/false);  // failures show in the test output
       int failures = Prefs::Open(_dir) ? 0 : 1000;
       for (int n = 0; n < kWrites; ++n) {
         const std::string key = "p" + std::to_string(p) + "-" + std::to_string(n);
@@ -281,7 +281,7 @@ TEST_F(PrefsTest, TwoProcessesWritingAtOnceLoseNothing) {
         failures += Prefs::GetInt(key, -1) == p * 10000 + n ? 0 : 1;
       }
       Prefs::Close();
-      _exit(failures == 0 && quiet.Count(LogLevel::Error) == 0 ? 0 : 1);
+      _exit(failures == 0 && childLog.Count(LogLevel::Error) == 0 ? 0 : 1);
     }
   }
   close(gate[0]);
@@ -360,7 +360,7 @@ TEST_F(PrefsTest, DamagedStoreIsMovedAsideWithOneErrorAndAFreshStoreWorks) {
     ASSERT_GE(damaged.size(), 1u);
     EXPECT_TRUE(std::regex_match(damaged[0], movedName)) << damaged[0];
     EXPECT_NE(line.message.find((_dir / damaged[0]).string()), std::string::npos) << line.message;
-    EXPECT_EQ(ReadFile(_dir / damaged[0]), original);
+    EXPECT_TRUE(ReadFile(_dir / damaged[0]) == original) << "moved file differs from the original";
     if (c.garbageWal) {
       EXPECT_EQ(ReadFile(_dir / (damaged[0] + "-wal")), "junk wal");
     }

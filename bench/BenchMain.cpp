@@ -1,0 +1,62 @@
+// Runs every benchmark, then prints each tracked ratio from the medians of its two benchmarks.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Ratios.h"
+
+namespace {
+
+class CollectingReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs) {
+      const std::string name = r.run_name.function_name;
+      if (r.error_occurred) continue;
+      const double t = r.GetAdjustedRealTime();
+      if (r.run_type == Run::RT_Aggregate) {
+        if (r.aggregate_name == "median") medians[name] = t;
+      } else {
+        samples[name].push_back(t);
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  bool Median(const std::string& name, double& out) const {
+    if (auto it = medians.find(name); it != medians.end()) {
+      out = it->second;
+      return true;
+    }
+    auto it = samples.find(name);
+    if (it == samples.end() || it->second.empty()) return false;
+    std::vector<double> v = it->second;
+    std::sort(v.begin(), v.end());
+    out = v[v.size() / 2];
+    return true;
+  }
+
+  std::map<std::string, double> medians;
+  std::map<std::string, std::vector<double>> samples;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  CollectingReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  for (const auto& r : aegis::bench::Ratios()) {
+    double num = 0, den = 0;
+    if (!reporter.Median(r.numerator, num) || !reporter.Median(r.denominator, den) || den <= 0)
+      continue;  // filtered out of this run
+    std::printf("ratio %s = %.3f\n", r.name.c_str(), num / den);
+  }
+  return 0;
+}

@@ -1,0 +1,24 @@
+// Base of every data asset: a read-only record loaded from the resource folder, shared by
+// everyone who loads the same path. Its name is the file's stem.
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+
+namespace aegis {
+
+class DataAsset : public Object {
+ public:
+  // Resource path it was loaded from, without extension ("Configs/GameConfig"); empty for
+  // assets made in code.
+  const std::string& path() const { return _path; }
+
+  // After the fields were read from the file: rebuild derived state here.
+  virtual void OnLoaded() {}
+
+  std::string _path;
+};
+
+BOOST_DESCRIBE_STRUCT(DataAsset, (Object), ())
+
+}  // namespace aegis
