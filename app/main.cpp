@@ -1,12 +1,11 @@
 // The aegis executable. Until the game scenes exist it runs the engine's demo loop.
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "platform/core/Engine.h"
+#include "platform/core/FrameDriver.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/PlayerLoop.h"
@@ -81,17 +80,9 @@ int main(int argc, char** argv) {
   SceneManager::SetBuildList({"Demo"});
   SceneManager::LoadSceneNow("Demo");
 
-  const float dt = 1.f / static_cast<float>(Time::targetFrameRate);
-  if (opt.frames < 0 && opt.seconds < 0) opt.seconds = opt.headless ? 5.0 : 5.0;
-  const long frames = opt.frames >= 0 ? opt.frames : static_cast<long>(opt.seconds / dt);
-  auto next = std::chrono::steady_clock::now();
-  for (long f = 0; f < frames; ++f) {
-    PlayerLoop::RunFrame(dt);
-    if (!opt.headless) {
-      next += std::chrono::microseconds(static_cast<long>(dt * 1e6));
-      std::this_thread::sleep_until(next);
-    }
-  }
+  FrameDriver driver(opt.headless ? FrameDriver::Mode::Fixed : FrameDriver::Mode::RealTime);
+  if (opt.frames < 0 && opt.seconds < 0) opt.seconds = 5.0;
+  driver.Run(opt.frames, opt.seconds);
   Log::Info("demo loop ran " + std::to_string(Time::frameCount) + " frames, " +
             std::to_string(Time::time) + " s of game time");
   Engine::Reset();

@@ -33,14 +33,20 @@ void BM_PrefsGetInt(benchmark::State& state) {
   TempStore store;
   for (int i = 0; i < 100; ++i) aegis::Prefs::SetInt("key" + std::to_string(i), i);
   aegis::Prefs::SetInt("highscore", 12345);
-  for (auto _ : state) benchmark::DoNotOptimize(aegis::Prefs::GetInt("highscore"));
+  for (auto _ : state) {
+    int v = aegis::Prefs::GetInt("highscore");
+    benchmark::DoNotOptimize(v);
+  }
 }
 BENCHMARK(BM_PrefsGetInt);
 
 void BM_PrefsSetInt(benchmark::State& state) {
   TempStore store;
   int value = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(aegis::Prefs::SetInt("highscore", ++value));
+  for (auto _ : state) {
+    bool ok = aegis::Prefs::SetInt("highscore", ++value);
+    benchmark::DoNotOptimize(ok);
+  }
 }
 BENCHMARK(BM_PrefsSetInt)->Unit(benchmark::kMicrosecond);
 

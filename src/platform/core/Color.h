@@ -34,11 +34,41 @@ struct Color {
     return i == 0 ? r : (i == 1 ? g : (i == 2 ? b : a));
   }
 
-  constexpr Color& operator+=(const Color& o) { r += o.r; g += o.g; b += o.b; a += o.a; return *this; }
-  constexpr Color& operator-=(const Color& o) { r -= o.r; g -= o.g; b -= o.b; a -= o.a; return *this; }
-  constexpr Color& operator*=(const Color& o) { r *= o.r; g *= o.g; b *= o.b; a *= o.a; return *this; }
-  constexpr Color& operator*=(float s) { r *= s; g *= s; b *= s; a *= s; return *this; }
-  constexpr Color& operator/=(float s) { r /= s; g /= s; b /= s; a /= s; return *this; }
+  constexpr Color& operator+=(const Color& o) {
+    r += o.r;
+    g += o.g;
+    b += o.b;
+    a += o.a;
+    return *this;
+  }
+  constexpr Color& operator-=(const Color& o) {
+    r -= o.r;
+    g -= o.g;
+    b -= o.b;
+    a -= o.a;
+    return *this;
+  }
+  constexpr Color& operator*=(const Color& o) {
+    r *= o.r;
+    g *= o.g;
+    b *= o.b;
+    a *= o.a;
+    return *this;
+  }
+  constexpr Color& operator*=(float s) {
+    r *= s;
+    g *= s;
+    b *= s;
+    a *= s;
+    return *this;
+  }
+  constexpr Color& operator/=(float s) {
+    r /= s;
+    g /= s;
+    b /= s;
+    a /= s;
+    return *this;
+  }
   friend constexpr Color operator+(Color x, const Color& y) { return x += y; }
   friend constexpr Color operator-(Color x, const Color& y) { return x -= y; }
   // Component-wise: tinting.
@@ -104,12 +134,24 @@ struct Color {
     const float p = v * (1.f - s), q = v * (1.f - s * f), t = v * (1.f - s * (1.f - f));
     Color c;
     switch (sector) {
-      case 0: c = {v, t, p}; break;
-      case 1: c = {q, v, p}; break;
-      case 2: c = {p, v, t}; break;
-      case 3: c = {p, q, v}; break;
-      case 4: c = {t, p, v}; break;
-      default: c = {v, p, q}; break;
+      case 0:
+        c = {v, t, p};
+        break;
+      case 1:
+        c = {q, v, p};
+        break;
+      case 2:
+        c = {p, v, t};
+        break;
+      case 3:
+        c = {p, q, v};
+        break;
+      case 4:
+        c = {t, p, v};
+        break;
+      default:
+        c = {v, p, q};
+        break;
     }
     if (!hdr) c = {Mathf::Clamp01(c.r), Mathf::Clamp01(c.g), Mathf::Clamp01(c.b)};
     return c;

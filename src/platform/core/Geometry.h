@@ -38,11 +38,20 @@ struct Rect {
   constexpr Vector2 min() const { return {xMin(), yMin()}; }
   constexpr Vector2 max() const { return {xMax(), yMax()}; }
   // Moving one edge keeps the opposite edge in place.
-  constexpr void SetXMin(float v) { width += x - v; x = v; }
-  constexpr void SetYMin(float v) { height += y - v; y = v; }
+  constexpr void SetXMin(float v) {
+    width += x - v;
+    x = v;
+  }
+  constexpr void SetYMin(float v) {
+    height += y - v;
+    y = v;
+  }
   constexpr void SetXMax(float v) { width = v - x; }
   constexpr void SetYMax(float v) { height = v - y; }
-  constexpr void SetCenter(const Vector2& c) { x = c.x - width * 0.5f; y = c.y - height * 0.5f; }
+  constexpr void SetCenter(const Vector2& c) {
+    x = c.x - width * 0.5f;
+    y = c.y - height * 0.5f;
+  }
 
   // Min edges inclusive, max edges exclusive, so tiled rects never both contain a point.
   constexpr bool Contains(const Vector2& p) const {
@@ -57,8 +66,8 @@ struct Rect {
     return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
   }
   friend std::ostream& operator<<(std::ostream& os, const Rect& r) {
-    return os << "(x:" << r.x << ", y:" << r.y << ", width:" << r.width
-              << ", height:" << r.height << ')';
+    return os << "(x:" << r.x << ", y:" << r.y << ", width:" << r.width << ", height:" << r.height
+              << ')';
   }
 };
 
@@ -108,8 +117,7 @@ struct Bounds {
 
   constexpr bool Contains(const Vector3& p) const {
     const Vector3 lo = min(), hi = max();
-    return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y && p.z >= lo.z &&
-           p.z <= hi.z;
+    return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y && p.z >= lo.z && p.z <= hi.z;
   }
   constexpr bool Intersects(const Bounds& b) const {
     const Vector3 lo = min(), hi = max(), blo = b.min(), bhi = b.max();
@@ -122,7 +130,9 @@ struct Bounds {
     return {Mathf::Clamp(p.x, lo.x, hi.x), Mathf::Clamp(p.y, lo.y, hi.y),
             Mathf::Clamp(p.z, lo.z, hi.z)};
   }
-  constexpr float SqrDistance(const Vector3& p) const { return (ClosestPoint(p) - p).sqrMagnitude(); }
+  constexpr float SqrDistance(const Vector3& p) const {
+    return (ClosestPoint(p) - p).sqrMagnitude();
+  }
 
   // Slab test. `distance` is where the ray enters the box, 0 when it starts inside.
   bool IntersectRay(const Ray& ray, float& distance) const {

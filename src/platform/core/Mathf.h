@@ -19,7 +19,9 @@ struct Mathf {
   static constexpr float Clamp(float v, float min, float max) {
     return v < min ? min : (v > max ? max : v);
   }
-  static constexpr int Clamp(int v, int min, int max) { return v < min ? min : (v > max ? max : v); }
+  static constexpr int Clamp(int v, int min, int max) {
+    return v < min ? min : (v > max ? max : v);
+  }
   static constexpr float Clamp01(float v) { return Clamp(v, 0.f, 1.f); }
 
   static constexpr float Abs(float v) { return v < 0.f ? -v : v; }
@@ -58,7 +60,7 @@ struct Mathf {
   static constexpr float InverseLerp(float a, float b, float v) {
     return a != b ? Clamp01((v - a) / (b - a)) : 0.f;
   }
-  // Hermite ease between from and to; t is clamped.
+  // S-curve ease between from and to (zero slope at both ends); t is clamped.
   static constexpr float SmoothStep(float from, float to, float t) {
     t = Clamp01(t);
     t = t * t * (3.f - 2.f * t);
@@ -112,8 +114,9 @@ struct Mathf {
     const float temp = (velocity + omega * change) * deltaTime;
     velocity = (velocity - omega * temp) * decay;
     float out = target + (change + temp) * decay;
-    // Never pass the goal.
-    if ((goal - current > 0.f) == (out > goal)) {
+    // Never pass the goal, including when a step starts exactly on it with speed left.
+    const float before = goal - current, after = out - goal;
+    if (before == 0.f || (before > 0.f && after > 0.f) || (before < 0.f && after < 0.f)) {
       out = goal;
       velocity = 0.f;
     }

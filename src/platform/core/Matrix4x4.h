@@ -1,13 +1,13 @@
 // 4x4 float matrix for transforms and cameras.
 //
 // Storage is column-major: element (row r, column c) is m[c * 4 + r], so each column is four
-// contiguous floats and `m` can be handed to OpenGL as is (transpose = GL_FALSE). Vectors are
-// columns and transforms compose right to left: (A * B) * p applies B first.
+// contiguous floats and `m` goes to the GPU as is, without a transpose. Vectors are columns
+// and transforms compose right to left: (A * B) * p applies B first.
 //
 // Camera matrices: view space is left-handed like the world (x right, y up, the camera looks
-// down +z). Perspective and Ortho map that view space to OpenGL clip space (x, y, z in -1..1
-// after the divide, near plane at z = -1). The renderer builds its view and projection from
-// LookAt / Perspective / Ortho, so these conventions are the ones shaders see.
+// down +z). Perspective and Ortho map it to the renderer's clip space, where x, y and z all
+// span -1..1 after the divide, with the near plane at z = -1. The renderer builds its view and
+// projection from LookAt / Perspective / Ortho, so these are the conventions shaders see.
 #pragma once
 
 #include <cassert>
@@ -135,8 +135,7 @@ struct Matrix4x4 {
 
   // Perspective projection; fovDeg is the vertical field of view, aspect is width / height.
   static Matrix4x4 Perspective(float fovDeg, float aspect, float zNear, float zFar);
-  static Matrix4x4 Ortho(float left, float right, float bottom, float top, float zNear,
-                         float zFar);
+  static Matrix4x4 Ortho(float left, float right, float bottom, float top, float zNear, float zFar);
   // World-to-view matrix of a camera at `eye` looking at `target` (its inverse places the
   // camera in the world). A degenerate direction keeps the identity orientation.
   static Matrix4x4 LookAt(const Vector3& eye, const Vector3& target,

@@ -61,8 +61,8 @@ Quaternion Quaternion::Normalize(const Quaternion& q) {
 }
 
 Quaternion Quaternion::AngleAxis(float angleDeg, const Vector3& axis) {
-  const double len = std::sqrt(double(axis.x) * axis.x + double(axis.y) * axis.y +
-                               double(axis.z) * axis.z);
+  const double len =
+      std::sqrt(double(axis.x) * axis.x + double(axis.y) * axis.y + double(axis.z) * axis.z);
   if (len < 1e-12) return identity;
   const double half = angleDeg * kDeg2Rad * 0.5;
   const double s = std::sin(half) / len;
@@ -92,13 +92,12 @@ Vector3 Quaternion::eulerAngles() const {
   // The rotated forward is (sin y cos x, -sin x, cos y cos x).
   const double cosX = std::hypot(r02, r22);
   const double ax = std::atan2(-r12, cosX);
-  // At gimbal lock only y +- z is defined; choose z = 0. The threshold sits above float noise.
-  if (cosX < 1e-5) return {WrapDegrees(ax), WrapDegrees(std::atan2(-r20, r00)), 0.f};
+  // At gimbal lock only y +- z is defined; choose z = 0. The threshold sits above the error of
+  // a float quaternion built for x = +-90 exactly.
+  if (cosX < 1e-6) return {WrapDegrees(ax), WrapDegrees(std::atan2(-r20, r00)), 0.f};
+  const double r11 = 1 - 2 * (qx * qx + qz * qz);
   const double ay = std::atan2(r02, r22);
-  // z from the rotated right vector with the x and y rotations undone, rather than from
-  // atan2(r10, r11): stays exact near the lock where those terms shrink towards noise.
-  const double sx = std::sin(ax), cx = std::cos(ax), sy = std::sin(ay), cy = std::cos(ay);
-  const double az = std::atan2(cx * r10 + sx * (sy * r00 + cy * r20), cy * r00 - sy * r20);
+  const double az = std::atan2(r10, r11);
   return {WrapDegrees(ax), WrapDegrees(ay), WrapDegrees(az)};
 }
 
@@ -119,8 +118,8 @@ Quaternion Quaternion::LookRotation(const Vector3& forward, const Vector3& up) {
 }
 
 Quaternion Quaternion::FromToRotation(const Vector3& from, const Vector3& to) {
-  const double la = std::sqrt(double(from.x) * from.x + double(from.y) * from.y +
-                              double(from.z) * from.z);
+  const double la =
+      std::sqrt(double(from.x) * from.x + double(from.y) * from.y + double(from.z) * from.z);
   const double lb = std::sqrt(double(to.x) * to.x + double(to.y) * to.y + double(to.z) * to.z);
   if (la < 1e-12 || lb < 1e-12) return identity;
   const double ax = from.x / la, ay = from.y / la, az = from.z / la;
@@ -133,8 +132,7 @@ Quaternion Quaternion::FromToRotation(const Vector3& from, const Vector3& to) {
   if (cx * cx + cy * cy + cz * cz + w * w < 1e-24) {
     // Exactly opposite: half a turn about any axis perpendicular to `from`.
     Vector3 axis = Vector3::Cross(Vector3::right, from);
-    if (axis.sqrMagnitude() < 1e-6f * from.sqrMagnitude())
-      axis = Vector3::Cross(Vector3::up, from);
+    if (axis.sqrMagnitude() < 1e-6f * from.sqrMagnitude()) axis = Vector3::Cross(Vector3::up, from);
     axis.Normalize();
     return {axis.x, axis.y, axis.z, 0.f};
   }
@@ -144,8 +142,8 @@ Quaternion Quaternion::FromToRotation(const Vector3& from, const Vector3& to) {
 Quaternion Quaternion::LerpUnclamped(const Quaternion& a, const Quaternion& b, float t) {
   const float sign = Dot(a, b) < 0.f ? -1.f : 1.f;
   const float ta = 1.f - t, tb = t * sign;
-  return Normalize({a.x * ta + b.x * tb, a.y * ta + b.y * tb, a.z * ta + b.z * tb,
-                    a.w * ta + b.w * tb});
+  return Normalize(
+      {a.x * ta + b.x * tb, a.y * ta + b.y * tb, a.z * ta + b.z * tb, a.w * ta + b.w * tb});
 }
 
 Quaternion Quaternion::Lerp(const Quaternion& a, const Quaternion& b, float t) {
@@ -169,8 +167,8 @@ Quaternion Quaternion::SlerpUnclamped(const Quaternion& a, const Quaternion& b, 
     wb = std::sin(t * theta) / s;
   }
   wb *= sign;
-  return ToFloat({qa.x * wa + qb.x * wb, qa.y * wa + qb.y * wb, qa.z * wa + qb.z * wb,
-                  qa.w * wa + qb.w * wb});
+  return ToFloat(
+      {qa.x * wa + qb.x * wb, qa.y * wa + qb.y * wb, qa.z * wa + qb.z * wb, qa.w * wa + qb.w * wb});
 }
 
 Quaternion Quaternion::Slerp(const Quaternion& a, const Quaternion& b, float t) {

@@ -33,10 +33,26 @@ struct Vector2 {
   }
 
   constexpr Vector2 operator-() const { return {-x, -y}; }
-  constexpr Vector2& operator+=(const Vector2& o) { x += o.x; y += o.y; return *this; }
-  constexpr Vector2& operator-=(const Vector2& o) { x -= o.x; y -= o.y; return *this; }
-  constexpr Vector2& operator*=(float s) { x *= s; y *= s; return *this; }
-  constexpr Vector2& operator/=(float s) { x /= s; y /= s; return *this; }
+  constexpr Vector2& operator+=(const Vector2& o) {
+    x += o.x;
+    y += o.y;
+    return *this;
+  }
+  constexpr Vector2& operator-=(const Vector2& o) {
+    x -= o.x;
+    y -= o.y;
+    return *this;
+  }
+  constexpr Vector2& operator*=(float s) {
+    x *= s;
+    y *= s;
+    return *this;
+  }
+  constexpr Vector2& operator/=(float s) {
+    x /= s;
+    y /= s;
+    return *this;
+  }
   friend constexpr Vector2 operator+(Vector2 a, const Vector2& b) { return a += b; }
   friend constexpr Vector2 operator-(Vector2 a, const Vector2& b) { return a -= b; }
   friend constexpr Vector2 operator*(Vector2 a, float s) { return a *= s; }
@@ -56,12 +72,17 @@ struct Vector2 {
     return m > 1e-5f ? *this / m : zero;
   }
   void Normalize() { *this = normalized(); }
-  constexpr void Scale(const Vector2& s) { x *= s.x; y *= s.y; }
+  constexpr void Scale(const Vector2& s) {
+    x *= s.x;
+    y *= s.y;
+  }
 
   static Vector2 Normalize(const Vector2& v) { return v.normalized(); }
   static constexpr float Dot(const Vector2& a, const Vector2& b) { return a.x * b.x + a.y * b.y; }
   static float Distance(const Vector2& a, const Vector2& b) { return (a - b).magnitude(); }
-  static constexpr Vector2 Scale(const Vector2& a, const Vector2& b) { return {a.x * b.x, a.y * b.y}; }
+  static constexpr Vector2 Scale(const Vector2& a, const Vector2& b) {
+    return {a.x * b.x, a.y * b.y};
+  }
   static constexpr Vector2 Min(const Vector2& a, const Vector2& b) {
     return {Mathf::Min(a.x, b.x), Mathf::Min(a.y, b.y)};
   }

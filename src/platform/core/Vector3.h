@@ -33,10 +33,30 @@ struct Vector3 {
   }
 
   constexpr Vector3 operator-() const { return {-x, -y, -z}; }
-  constexpr Vector3& operator+=(const Vector3& o) { x += o.x; y += o.y; z += o.z; return *this; }
-  constexpr Vector3& operator-=(const Vector3& o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
-  constexpr Vector3& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
-  constexpr Vector3& operator/=(float s) { x /= s; y /= s; z /= s; return *this; }
+  constexpr Vector3& operator+=(const Vector3& o) {
+    x += o.x;
+    y += o.y;
+    z += o.z;
+    return *this;
+  }
+  constexpr Vector3& operator-=(const Vector3& o) {
+    x -= o.x;
+    y -= o.y;
+    z -= o.z;
+    return *this;
+  }
+  constexpr Vector3& operator*=(float s) {
+    x *= s;
+    y *= s;
+    z *= s;
+    return *this;
+  }
+  constexpr Vector3& operator/=(float s) {
+    x /= s;
+    y /= s;
+    z /= s;
+    return *this;
+  }
   friend constexpr Vector3 operator+(Vector3 a, const Vector3& b) { return a += b; }
   friend constexpr Vector3 operator-(Vector3 a, const Vector3& b) { return a -= b; }
   friend constexpr Vector3 operator*(Vector3 a, float s) { return a *= s; }
@@ -56,7 +76,11 @@ struct Vector3 {
     return m > 1e-5f ? *this / m : Vector3{};
   }
   void Normalize() { *this = normalized(); }
-  constexpr void Scale(const Vector3& s) { x *= s.x; y *= s.y; z *= s.z; }
+  constexpr void Scale(const Vector3& s) {
+    x *= s.x;
+    y *= s.y;
+    z *= s.z;
+  }
 
   static Vector3 Normalize(const Vector3& v) { return v.normalized(); }
   static constexpr float Dot(const Vector3& a, const Vector3& b) {
@@ -125,8 +149,8 @@ struct Vector3 {
     const Vector3 temp = (velocity + change * omega) * deltaTime;
     velocity = (velocity - temp * omega) * decay;
     Vector3 out = target + (change + temp) * decay;
-    // Never pass the goal.
-    if (Dot(goal - current, out - goal) > 0.f) {
+    // Never pass the goal, including when a step starts exactly on it with speed left.
+    if (goal == current || Dot(goal - current, out - goal) > 0.f) {
       out = goal;
       velocity = {};
     }

@@ -39,15 +39,33 @@ struct Vector4 {
 
   constexpr Vector4 operator-() const { return {-x, -y, -z, -w}; }
   constexpr Vector4& operator+=(const Vector4& o) {
-    x += o.x; y += o.y; z += o.z; w += o.w;
+    x += o.x;
+    y += o.y;
+    z += o.z;
+    w += o.w;
     return *this;
   }
   constexpr Vector4& operator-=(const Vector4& o) {
-    x -= o.x; y -= o.y; z -= o.z; w -= o.w;
+    x -= o.x;
+    y -= o.y;
+    z -= o.z;
+    w -= o.w;
     return *this;
   }
-  constexpr Vector4& operator*=(float s) { x *= s; y *= s; z *= s; w *= s; return *this; }
-  constexpr Vector4& operator/=(float s) { x /= s; y /= s; z /= s; w /= s; return *this; }
+  constexpr Vector4& operator*=(float s) {
+    x *= s;
+    y *= s;
+    z *= s;
+    w *= s;
+    return *this;
+  }
+  constexpr Vector4& operator/=(float s) {
+    x /= s;
+    y /= s;
+    z /= s;
+    w /= s;
+    return *this;
+  }
   friend constexpr Vector4 operator+(Vector4 a, const Vector4& b) { return a += b; }
   friend constexpr Vector4 operator-(Vector4 a, const Vector4& b) { return a -= b; }
   friend constexpr Vector4 operator*(Vector4 a, float s) { return a *= s; }
@@ -66,7 +84,12 @@ struct Vector4 {
     return m > 1e-5f ? *this / m : Vector4{};
   }
   void Normalize() { *this = normalized(); }
-  constexpr void Scale(const Vector4& s) { x *= s.x; y *= s.y; z *= s.z; w *= s.w; }
+  constexpr void Scale(const Vector4& s) {
+    x *= s.x;
+    y *= s.y;
+    z *= s.z;
+    w *= s.w;
+  }
 
   static Vector4 Normalize(const Vector4& v) { return v.normalized(); }
   static constexpr float Dot(const Vector4& a, const Vector4& b) {

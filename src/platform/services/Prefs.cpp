@@ -45,19 +45,23 @@ struct Store {
   sqlite3_stmt* stmts[kStmtCount] = {};
   fs::path file;         // empty while in memory
   bool failing = false;  // an error was logged and nothing has succeeded since
+
+  void Close() {
+    for (sqlite3_stmt*& stmt : stmts) {
+      sqlite3_finalize(stmt);
+      stmt = nullptr;
+    }
+    if (db != nullptr) sqlite3_close(db);
+    db = nullptr;
+    file.clear();
+  }
+  // A clean exit folds the write-ahead log back into the file.
+  ~Store() { Close(); }
 };
 
 Store s_store;
 
-void CloseStore() {
-  for (sqlite3_stmt*& stmt : s_store.stmts) {
-    sqlite3_finalize(stmt);
-    stmt = nullptr;
-  }
-  if (s_store.db != nullptr) sqlite3_close(s_store.db);
-  s_store.db = nullptr;
-  s_store.file.clear();
-}
+void CloseStore() { s_store.Close(); }
 
 bool OpenMemory() {
   sqlite3* db = nullptr;
@@ -93,9 +97,8 @@ class Bound {
     sqlite3* db = Db();
     if (db == nullptr) return;
     sqlite3_stmt*& slot = s_store.stmts[which];
-    if (slot == nullptr &&
-        sqlite3_prepare_v3(db, kStmtSql[which], -1, SQLITE_PREPARE_PERSISTENT, &slot, nullptr) !=
-            SQLITE_OK) {
+    if (slot == nullptr && sqlite3_prepare_v3(db, kStmtSql[which], -1, SQLITE_PREPARE_PERSISTENT,
+                                              &slot, nullptr) != SQLITE_OK) {
       slot = nullptr;
     }
     _stmt = slot;
@@ -256,8 +259,8 @@ std::string CheckSchema(sqlite3* db, bool create, int& rc) {
     int pk;
   };
   constexpr Column kColumns[] = {{"key", 1}, {"type", 0}, {"value", 0}};
-  rc = sqlite3_prepare_v2(db, "SELECT name, pk FROM pragma_table_info('prefs')", -1, &stmt,
-                          nullptr);
+  rc =
+      sqlite3_prepare_v2(db, "SELECT name, pk FROM pragma_table_info('prefs')", -1, &stmt, nullptr);
   std::size_t count = 0;
   bool match = true;
   while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
@@ -284,8 +287,9 @@ Attempt TryOpen(const fs::path& file) {
     a.reason = std::move(reason);
     return a;
   };
-  int rc = sqlite3_open_v2(file.c_str(), &a.db,
-                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  int rc =
+      sqlite3_open_v2(file.c_str(), &a.db,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     return fail(rc, a.db != nullptr ? sqlite3_errmsg(a.db) : sqlite3_errstr(rc));
   }
@@ -389,8 +393,8 @@ bool Prefs::Open(const fs::path& dir) {
     }
     Attempt fresh = TryOpen(file);
     if (fresh.failure != Failure::None) {
-      UseMemory(damaged + "; moved it to " + target.string() +
-                " but cannot create a new one (" + fresh.reason + ")");
+      UseMemory(damaged + "; moved it to " + target.string() + " but cannot create a new one (" +
+                fresh.reason + ")");
       return false;
     }
     Log::Error("prefs: " + damaged + "; moved it to " + target.string() +

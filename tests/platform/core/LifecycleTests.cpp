@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
         LifecycleCase{"DeactivateParent",
                       [](auto& w) {
                         GameObject* parent = GameObject::Create("p");
-                        Recorder* r = Make("a", parent->transform);
+                        Make("a", parent->transform);
                         w.Step();
                         parent->SetActive(false);
                         w.Step();

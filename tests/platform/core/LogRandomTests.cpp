@@ -2,8 +2,8 @@
 
 #include <unistd.h>
 
-#include <cmath>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -46,7 +46,7 @@ TEST(LogCapture, RecordsExactMessagesLevelsAndOrder) {
   EXPECT_EQ(capture.Count(LogLevel::Warning), 2u);
   EXPECT_EQ(capture.Count(LogLevel::Error), 1u);
   EXPECT_TRUE(capture.Contains(LogLevel::Warning, "3 left"));
-  EXPECT_FALSE(capture.Contains(LogLevel::Error, "3 left"));  // right text, wrong level
+  EXPECT_FALSE(capture.Contains(LogLevel::Error, "3 left"));   // right text, wrong level
   EXPECT_FALSE(capture.Contains(LogLevel::Error, "[error]"));  // prefixes are not recorded
 }
 

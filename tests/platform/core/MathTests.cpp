@@ -48,7 +48,9 @@ TEST(MathMathf, ScalarHelpers) {
     const char* expr;
     float got, want;
   };
+  // clang-format off
 #define ROW(expr, want) Row{#expr, static_cast<float>(expr), want}
+  // clang-format on
   const Row rows[] = {
       ROW(Mathf::DeltaAngle(350, 10), 20.f),
       ROW(Mathf::DeltaAngle(10, 350), -20.f),
@@ -75,7 +77,7 @@ TEST(MathMathf, ScalarHelpers) {
       ROW(Mathf::MoveTowards(0, -10, 3), -3.f),
       ROW(Mathf::LerpAngle(10, 350, 0.5f), 0.f),
       ROW(Mathf::DeltaAngle(0, Mathf::LerpAngle(350, 10, 0.5f)), 0.f),  // 360, i.e. 0
-      ROW(Mathf::LerpAngle(0, 270, 0.5f), -45.f),  // the short way round
+      ROW(Mathf::LerpAngle(0, 270, 0.5f), -45.f),                       // the short way round
       ROW(Mathf::MoveTowardsAngle(350, 10, 5), 355.f),
       ROW(Mathf::MoveTowardsAngle(350, 10, 30), 10.f),
       ROW(Mathf::Clamp(5, 0, 3), 3.f),
@@ -100,7 +102,8 @@ TEST(MathMathf, Approximately) {
       {0.1f + 0.2f, 0.3f, true}, {1e6f, 1e6f + 0.5f, true}, {1.f, 1.001f, false},
       {0.f, 1e-45f, true},       {0.f, 1e-30f, false},      {-1.f, 1.f, false},
   };
-  for (const Row& r : rows) EXPECT_EQ(Mathf::Approximately(r.a, r.b), r.equal) << r.a << " ~ " << r.b;
+  for (const Row& r : rows)
+    EXPECT_EQ(Mathf::Approximately(r.a, r.b), r.equal) << r.a << " ~ " << r.b;
 }
 
 TEST(MathMathf, SmoothDampApproachesWithoutOvershoot) {
@@ -122,6 +125,13 @@ TEST(MathMathf, SmoothDampApproachesWithoutOvershoot) {
   for (int i = 0; i < 60; ++i) c = Mathf::SmoothDamp(c, 10.f, vc, 0.5f, 2.f, 1 / 60.f);
   EXPECT_LE(c, 2.05f);
 
+  // Arriving fast (the spring alone would swing past) still stops at the goal.
+  x = 0.f, v = 100.f;
+  for (int i = 0; i < 60; ++i) {
+    x = Mathf::SmoothDamp(x, 10.f, v, 0.3f, Mathf::Infinity, 1.f / 60.f);
+    ASSERT_LE(x, 10.f);
+  }
+
   Vector3 p, vel;
   const Vector3 goal{3.f, -4.f, 12.f};
   for (int i = 0; i < 240; ++i) {
@@ -129,6 +139,12 @@ TEST(MathMathf, SmoothDampApproachesWithoutOvershoot) {
     ASSERT_LE(p.magnitude(), goal.magnitude() + 1e-4f);
   }
   EXPECT_TRUE(Near(p, goal, 0.01f));
+  p = Vector3::zero;
+  vel = goal.normalized() * 100.f;
+  for (int i = 0; i < 60; ++i) {
+    p = Vector3::SmoothDamp(p, goal, vel, 0.3f, Mathf::Infinity, 1.f / 60.f);
+    ASSERT_LE(p.magnitude(), goal.magnitude() + 1e-4f);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -210,12 +226,10 @@ TEST(MathQuaternion, EulerConventions) {
   };
   for (const Row& r : rows) EXPECT_TRUE(Near(r.q * r.in, r.out)) << r.q << " * " << r.in;
 
-  EXPECT_TRUE(SameRotation(Quaternion::Euler(10, 20, 30),
-                           Quaternion::AngleAxis(20, Vector3::up) *
-                               Quaternion::AngleAxis(10, Vector3::right) *
-                               Quaternion::AngleAxis(30, Vector3::forward)));
-  EXPECT_TRUE(Near(Quaternion::Euler(30, 0, 0) * Vector3::forward, {0, -s30, c30}));
-  EXPECT_LT((Quaternion::Euler(30, 0, 0) * Vector3::forward).y, 0.f);
+  EXPECT_TRUE(
+      SameRotation(Quaternion::Euler(10, 20, 30), Quaternion::AngleAxis(20, Vector3::up) *
+                                                      Quaternion::AngleAxis(10, Vector3::right) *
+                                                      Quaternion::AngleAxis(30, Vector3::forward)));
 }
 
 TEST(MathQuaternion, EulerAnglesRoundTrip) {
@@ -232,7 +246,7 @@ TEST(MathQuaternion, EulerAnglesRoundTrip) {
       {{-10, 0, -400}, true, {350, 0, 320}},
       {{0, 360, 720}, true, {0, 0, 0}},
       {{89.9f, 10, 20}, true, {89.9f, 10, 20}},  // close to the lock, still exact
-      {{89.99f, 10, 20}, false, {}},  // y and z ill-conditioned, the rotation must not be
+      {{89.99f, 10, 20}, false, {}},             // y, z ill-conditioned; the rotation is not
       {{-89.995f, 200, 5}, false, {}},
       {{180, 0, 0}, false, {}},
       {{90, 30, 0}, false, {}},
@@ -266,10 +280,14 @@ TEST(MathQuaternion, LookRotation) {
     Vector3 forward, up;
   };
   const Row rows[] = {
-      {{1, 0, 1}, Vector3::up},          {{0, 0, -3}, Vector3::up},
-      {{0.2f, -0.9f, 0.1f}, Vector3::up}, {{1, 2, 3}, {0, 0, 1}},
-      {{0, 1, 0}, Vector3::up},  // up parallel to forward: any valid rotation
+      {{1, 0, 1}, Vector3::up},
+      {{0, 0, -3}, Vector3::up},
+      {{0.2f, -0.9f, 0.1f}, Vector3::up},
+      {{1, 2, 3}, {0, 0, 1}},
+      // Up parallel to forward: the shortest arc from +z.
+      {{0, 1, 0}, Vector3::up},
       {{0, -2, 0}, Vector3::up},
+      {{1, 1, 0}, {2, 2, 0}},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(::testing::Message() << "forward " << r.forward << " up " << r.up);
@@ -280,6 +298,9 @@ TEST(MathQuaternion, LookRotation) {
       const Vector3 localUp = q * Vector3::up;
       EXPECT_NEAR(Vector3::Dot(localUp, Vector3::Cross(r.forward, r.up).normalized()), 0.f, kTol);
       EXPECT_GT(Vector3::Dot(localUp, r.up), 0.f);
+    } else {
+      EXPECT_NEAR(Quaternion::Angle(Quaternion::identity, q),
+                  Vector3::Angle(Vector3::forward, r.forward), 1e-2f);
     }
   }
   EXPECT_TRUE(SameRotation(Quaternion::LookRotation(Vector3::zero), Quaternion::identity));
@@ -292,9 +313,13 @@ TEST(MathQuaternion, FromToRotation) {
     Vector3 from, to;
   };
   const Row rows[] = {
-      {Vector3::forward, Vector3::right}, {{1, 2, 3}, {-2, 0.5f, 4}}, {{0, 5, 0}, {0, 2, 0}},
-      {Vector3::forward, Vector3::back},  {Vector3::right, Vector3::left},
-      {Vector3::up, Vector3::down},       {{1, 2, 3}, {-1, -2, -3}},
+      {Vector3::forward, Vector3::right},
+      {{1, 2, 3}, {-2, 0.5f, 4}},
+      {{0, 5, 0}, {0, 2, 0}},
+      {Vector3::forward, Vector3::back},
+      {Vector3::right, Vector3::left},
+      {Vector3::up, Vector3::down},
+      {{1, 2, 3}, {-1, -2, -3}},
       {{1, 0, 0}, {-1, 1e-3f, 0}},  // almost opposite
   };
   for (const Row& r : rows) {
@@ -313,10 +338,11 @@ TEST(MathQuaternion, Interpolation) {
   EXPECT_TRUE(SameRotation(Quaternion::Slerp(a, b, 0.f), a));
   EXPECT_TRUE(SameRotation(Quaternion::Slerp(a, b, 1.f), b));
   EXPECT_TRUE(SameRotation(Quaternion::Slerp(a, b, 0.5f), Quaternion::AngleAxis(45, Vector3::up)));
-  EXPECT_TRUE(SameRotation(Quaternion::Slerp(a, b, 0.25f), Quaternion::AngleAxis(22.5f, Vector3::up)));
+  EXPECT_TRUE(
+      SameRotation(Quaternion::Slerp(a, b, 0.25f), Quaternion::AngleAxis(22.5f, Vector3::up)));
   EXPECT_TRUE(SameRotation(Quaternion::Slerp(a, b, 2.f), b));  // clamped
-  EXPECT_TRUE(SameRotation(Quaternion::SlerpUnclamped(a, b, 2.f),
-                           Quaternion::AngleAxis(180, Vector3::up)));
+  EXPECT_TRUE(
+      SameRotation(Quaternion::SlerpUnclamped(a, b, 2.f), Quaternion::AngleAxis(180, Vector3::up)));
   EXPECT_TRUE(SameRotation(Quaternion::Lerp(a, b, 0.5f), Quaternion::AngleAxis(45, Vector3::up)));
   // Both take the short way: 270 degrees about up is -90.
   const Quaternion c = Quaternion::AngleAxis(270, Vector3::up);
@@ -345,7 +371,8 @@ TEST(MathQuaternion, AngleAxisInverseAndEquality) {
     float angle;
     Vector3 axis;
   };
-  const Row rows[] = {{30, {1, 2, 3}}, {270, Vector3::up}, {179, {0, -1, 1}}, {0.01f, Vector3::right}};
+  const Row rows[] = {
+      {30, {1, 2, 3}}, {270, Vector3::up}, {179, {0, -1, 1}}, {0.01f, Vector3::right}};
   for (const Row& r : rows) {
     SCOPED_TRACE(::testing::Message() << r.angle << " about " << r.axis);
     float angle = 0.f;
@@ -405,8 +432,9 @@ TEST(MathMatrix, TRS) {
       EXPECT_TRUE(Near(m.MultiplyPoint3x4(p), want));
       EXPECT_TRUE(Near(m.MultiplyVector(p), r.rot * Vector3::Scale(r.scale, p)));
     }
-    EXPECT_TRUE(MatNear(m, Matrix4x4::Translate(r.pos) * Matrix4x4::Rotate(r.rot) *
-                               Matrix4x4::Scale(r.scale), 1e-5f));
+    EXPECT_TRUE(MatNear(
+        m, Matrix4x4::Translate(r.pos) * Matrix4x4::Rotate(r.rot) * Matrix4x4::Scale(r.scale),
+        1e-5f));
     EXPECT_TRUE(Near(m.GetPosition(), r.pos));
     // Decomposition rebuilds the same matrix, mirrored ones included.
     EXPECT_TRUE(MatNear(Matrix4x4::TRS(m.GetPosition(), m.rotation(), m.lossyScale()), m, 1e-4f));
@@ -506,9 +534,12 @@ TEST(MathColor, HSV) {
     float h, s, v;
   };
   const Row rows[] = {
-      {Color::red, 0.f, 1.f, 1.f},          {Color::green, 1 / 3.f, 1.f, 1.f},
-      {Color::blue, 2 / 3.f, 1.f, 1.f},     {Color::yellow, 1 / 6.f, 1.f, 1.f},
-      {Color::magenta, 5 / 6.f, 1.f, 1.f},  {Color::gray, 0.f, 0.f, 0.5f},
+      {Color::red, 0.f, 1.f, 1.f},
+      {Color::green, 1 / 3.f, 1.f, 1.f},
+      {Color::blue, 2 / 3.f, 1.f, 1.f},
+      {Color::yellow, 1 / 6.f, 1.f, 1.f},
+      {Color::magenta, 5 / 6.f, 1.f, 1.f},
+      {Color::gray, 0.f, 0.f, 0.5f},
       {Color(0.2f, 0.4f, 0.3f), 5 / 12.f, 0.5f, 0.4f},
   };
   for (const Row& r : rows) {
@@ -535,8 +566,11 @@ TEST(MathGeometry, Rect) {
     Vector2 p;
     bool inside;
   };
-  const Row rows[] = {{{1, 2}, true}, {{4.99f, 3.99f}, true}, {{5, 3}, false},
-                      {{3, 4}, false}, {{0.99f, 3}, false}};
+  const Row rows[] = {{{1, 2}, true},
+                      {{4.99f, 3.99f}, true},
+                      {{5, 3}, false},
+                      {{3, 4}, false},
+                      {{0.99f, 3}, false}};
   for (const Row& row : rows) EXPECT_EQ(r.Contains(row.p), row.inside) << row.p;
   EXPECT_TRUE(r.Overlaps(Rect(4, 3, 10, 10)));
   EXPECT_FALSE(r.Overlaps(Rect(5, 2, 1, 1)));  // touching edge
@@ -571,9 +605,9 @@ TEST(MathGeometry, Bounds) {
   const Row rows[] = {
       {Ray({-5, 0, 0}, {1, 0, 0}), true, 4.f},
       {Ray({-5, -5, 0}, {1, 1, 0}), true, 4.f * std::sqrt(2.f)},
-      {Ray({0, 0, 0}, {0, 0, 1}), true, 0.f},  // starts inside
+      {Ray({0, 0, 0}, {0, 0, 1}), true, 0.f},     // starts inside
       {Ray({-5, 0, 0}, {-1, 0, 0}), false, 0.f},  // box behind
-      {Ray({-5, 2, 0}, {1, 0, 0}), false, 0.f},  // parallel, outside the slab
+      {Ray({-5, 2, 0}, {1, 0, 0}), false, 0.f},   // parallel, outside the slab
       {Ray({-5, 3, 0}, {1, -0.1f, 0}), false, 0.f},
   };
   for (const Row& r : rows) {

@@ -15,7 +15,6 @@
 #include <functional>
 #include <iterator>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -66,6 +65,18 @@ void WriteFile(const fs::path& p, const std::string& bytes) {
   std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
 }
 
+// prefs.db.damaged-YYYYMMDD-HHMMSS
+bool IsTimestampedName(const std::string& name) {
+  const std::string prefix = "prefs.db.damaged-";
+  const std::string shape = "dddddddd-dddddd";
+  if (name.size() != prefix.size() + shape.size() || name.rfind(prefix, 0) != 0) return false;
+  for (std::size_t i = 0; i < shape.size(); ++i) {
+    const char c = name[prefix.size() + i];
+    if (shape[i] == 'd' ? (c < '0' || c > '9') : c != shape[i]) return false;
+  }
+  return true;
+}
+
 // Makes a real SQLite file with `sql` run in it, for stores that are valid but not ours.
 void MakeDatabase(const fs::path& p, const char* sql) {
   sqlite3* db = nullptr;
@@ -81,35 +92,47 @@ enum class Kind { Int, Float, String };
 struct Entry {
   const char* key;
   Kind kind;
-  int i = 0;
-  float f = 0.f;
+  int i;
+  float f;
   std::string s;
 };
 
+Entry Int(const char* key, int v) { return {key, Kind::Int, v, 0.f, ""}; }
+Entry Float(const char* key, float v) { return {key, Kind::Float, 0, v, ""}; }
+Entry Str(const char* key, std::string v) { return {key, Kind::String, 0, 0.f, std::move(v)}; }
+
 const std::vector<Entry>& Entries() {
+  // clang-format off
   static const std::vector<Entry> entries = {
-      {"zero", Kind::Int, 0},
-      {"min", Kind::Int, INT_MIN},
-      {"max", Kind::Int, INT_MAX},
-      {"volume", Kind::Float, 0, 0.75f},
-      {"tiny", Kind::Float, 0, FLT_MIN},
-      {"huge", Kind::Float, 0, -FLT_MAX},
-      {"inf", Kind::Float, 0, INFINITY},
-      {"whole", Kind::Float, 0, 3.f},  // integral float stays a float
-      {"five", Kind::String, 0, 0.f, "5"},  // looks like a number, is not one
-      {"empty", Kind::String, 0, 0.f, ""},
-      {"name", Kind::String, 0, 0.f, "Zoë ✓ \"quoted\" 'single'"},
-      {"nul", Kind::String, 0, 0.f, "a\0b"s},
+      Int("zero", 0),
+      Int("min", INT_MIN),
+      Int("max", INT_MAX),
+      Float("volume", 0.75f),
+      Float("tiny", FLT_MIN),
+      Float("huge", -FLT_MAX),
+      Float("inf", INFINITY),
+      Float("whole", 3.f),  // an integral float stays a float
+      Str("five", "5"),     // looks like a number, is not one
+      Str("empty", ""),
+      Str("name", "Zoë ✓ \"quoted\" 'single'"),
+      Str("nul", "a\0b"s),
   };
+  // clang-format on
   return entries;
 }
 
 void WriteEntries() {
   for (const Entry& e : Entries()) {
     switch (e.kind) {
-      case Kind::Int: ASSERT_TRUE(Prefs::SetInt(e.key, e.i)); break;
-      case Kind::Float: ASSERT_TRUE(Prefs::SetFloat(e.key, e.f)); break;
-      case Kind::String: ASSERT_TRUE(Prefs::SetString(e.key, e.s)); break;
+      case Kind::Int:
+        ASSERT_TRUE(Prefs::SetInt(e.key, e.i));
+        break;
+      case Kind::Float:
+        ASSERT_TRUE(Prefs::SetFloat(e.key, e.f));
+        break;
+      case Kind::String:
+        ASSERT_TRUE(Prefs::SetString(e.key, e.s));
+        break;
     }
   }
 }
@@ -297,8 +320,8 @@ TEST_F(PrefsTest, TwoProcessesWritingAtOnceLoseNothing) {
   int found = 0;
   for (int p = 0; p < 2; ++p) {
     for (int n = 0; n < kWrites; ++n) {
-      found += Prefs::GetInt("p" + std::to_string(p) + "-" + std::to_string(n), -1) ==
-               p * 10000 + n;
+      found +=
+          Prefs::GetInt("p" + std::to_string(p) + "-" + std::to_string(n), -1) == p * 10000 + n;
     }
   }
   EXPECT_EQ(found, 2 * kWrites);
@@ -338,7 +361,6 @@ TEST_F(PrefsTest, DamagedStoreIsMovedAsideWithOneErrorAndAFreshStoreWorks) {
          WriteFile(db, bytes);
        }},
   };
-  const std::regex movedName(R"(prefs\.db\.damaged-\d{8}-\d{6})");
 
   for (const DamageCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -358,7 +380,7 @@ TEST_F(PrefsTest, DamagedStoreIsMovedAsideWithOneErrorAndAFreshStoreWorks) {
 
     const std::vector<std::string> damaged = DamagedFiles();
     ASSERT_GE(damaged.size(), 1u);
-    EXPECT_TRUE(std::regex_match(damaged[0], movedName)) << damaged[0];
+    EXPECT_TRUE(IsTimestampedName(damaged[0])) << damaged[0];
     EXPECT_NE(line.message.find((_dir / damaged[0]).string()), std::string::npos) << line.message;
     EXPECT_TRUE(ReadFile(_dir / damaged[0]) == original) << "moved file differs from the original";
     if (c.garbageWal) {
