@@ -9,6 +9,9 @@ namespace aegis {
 
 class DataAsset : public Object {
  public:
+  const std::string& GetName() const override { return _name; }
+  void SetName(std::string n) override { _name = std::move(n); }
+
   // Resource path it was loaded from, without extension ("Configs/GameConfig"); empty for
   // assets made in code.
   const std::string& path() const { return _path; }
@@ -17,6 +20,7 @@ class DataAsset : public Object {
   virtual void OnLoaded() {}
 
   std::string _path;
+  std::string _name;
 };
 
 BOOST_DESCRIBE_STRUCT(DataAsset, (Object), ())

@@ -18,9 +18,10 @@ class Transform;
 
 class Component : public Object {
  public:
-  // Set when the component is attached and never changed afterwards.
-  GameObject* gameObject = nullptr;
-  Transform* transform = nullptr;
+  // Components are allocated from per-size pools, so that the components a frame walks sit
+  // close together in memory.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size);
 
   const std::string& GetName() const override;
   void SetName(std::string n) override;
@@ -69,12 +70,20 @@ class Component : public Object {
   std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
 
   // ---- engine state; not for game code ----
+  // Small members first: they pack into the tail of Object, keeping a component's engine part
+  // within one cache line.
   bool _enabled = true;
   bool _awoken = false;
   bool _started = false;
-  bool _live = false;         // OnEnable ran and OnDisable did not since
+  bool _live = false;  // OnEnable ran and OnDisable did not since
   bool _startQueued = false;
   int _loopSlot[3] = {-1, -1, -1};
+
+ public:
+  // Set when the component is attached and never changed afterwards.
+  GameObject* gameObject = nullptr;
+  Transform* transform = nullptr;
+
   // Brings the component's enabled state in line with its object; calls the hooks that follow.
   void _SyncState();
   // Hook for subclasses with engine-side registration (renderers, bodies, routines).

@@ -24,6 +24,9 @@ class GameObject final : public Object {
                             Scene* scene = nullptr);
   ~GameObject() override;
 
+  const std::string& GetName() const override { return _name; }
+  void SetName(std::string n) override { _name = std::move(n); }
+
   Transform* const transform;
   int layer = 0;  // 0–31
 
@@ -81,6 +84,7 @@ class GameObject final : public Object {
   bool _dying = false;         // being destroyed right now
   std::vector<std::unique_ptr<Component>> _components;
   std::string _tag = "Untagged";
+  std::string _name;
 
   bool _LifecycleLive() const;
   void _RecomputeActive();                   // recursively, from the parent's state

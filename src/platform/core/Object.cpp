@@ -54,6 +54,11 @@ Object::Object() : _instanceId(++g_nextInstanceId) { ObjectTable::Register(this)
 
 Object::~Object() { ObjectTable::Unregister(this); }
 
+const std::string& Object::GetName() const {
+  static const std::string empty;
+  return empty;
+}
+
 const ClassInfo* Object::GetClass() const {
   if (!_class) _class = ClassRegistry::FindByType(typeid(*this));
   return _class;

@@ -24,8 +24,9 @@ class Object {
   // Unique for the process, never reused; negative for objects living in a scene.
   int GetInstanceID() const { return _instanceId; }
 
-  virtual const std::string& GetName() const { return _name; }
-  virtual void SetName(std::string n) { _name = std::move(n); }
+  // Game objects and data assets carry names; components answer with their object's.
+  virtual const std::string& GetName() const;
+  virtual void SetName(std::string) {}
 
   // Class of the most derived type (as reflected; found by its C++ type on first ask).
   const ClassInfo* GetClass() const;
@@ -44,14 +45,13 @@ class Object {
   std::uint32_t _slot = 0;
   std::uint32_t _generation = 0;
   mutable const ClassInfo* _class = nullptr;
-  bool _destroyRequested = false;
-
- protected:
-  std::string _name;
 
  private:
-  friend class ObjectInternals;
   int _instanceId;
+
+ public:
+  // Last, so that derived classes can pack small members into the tail padding.
+  bool _destroyRequested = false;
 };
 
 // The handle table: a slot per live object with a generation that changes when it dies, so a
