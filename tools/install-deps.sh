@@ -9,7 +9,7 @@ PACKAGES=(
   xvfb xauth xdotool
   libstb-dev libbullet-dev libboost1.81-dev nlohmann-json3-dev libsqlite3-dev sqlite3
   libgtest-dev libgmock-dev libbenchmark-dev libfreetype-dev fonts-dejavu-core
-  libclang-rt-14-dev libnotify-bin
+  libclang-rt-14-dev libnotify-bin xdg-utils
 )
 
 missing=()

@@ -1,0 +1,219 @@
+#include "platform/audio/AudioClip.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "platform/assets/Resources.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Log.h"
+
+namespace aegis {
+
+AEGIS_REGISTER_CLASS(AudioClip);
+
+namespace {
+
+struct MixFormat {
+  int frequency = 0;
+  Uint16 format = 0;
+  int channels = 0;
+};
+
+bool QueryFormat(MixFormat& m) {
+  return AudioSystem::isOpen() && Mix_QuerySpec(&m.frequency, &m.format, &m.channels) != 0;
+}
+
+// A chunk that owns its SDL_malloc'd buffer, so Mix_FreeChunk frees both.
+Mix_Chunk* OwnedChunk(Uint8* buffer, Uint32 bytes) {
+  auto* c = static_cast<Mix_Chunk*>(SDL_malloc(sizeof(Mix_Chunk)));
+  if (c == nullptr) {
+    SDL_free(buffer);
+    return nullptr;
+  }
+  c->allocated = 1;
+  c->abuf = buffer;
+  c->alen = bytes;
+  c->volume = MIX_MAX_VOLUME;
+  return c;
+}
+
+// Converts PCM of one format and rate into the mixer's; nullptr on failure or no data.
+Mix_Chunk* Convert(const void* data, int bytes, SDL_AudioFormat format, int channels,
+                   int frequency) {
+  MixFormat m;
+  if (!QueryFormat(m) || bytes <= 0 || frequency <= 0) return nullptr;
+  SDL_AudioStream* stream =
+      SDL_NewAudioStream(format, static_cast<Uint8>(channels), frequency, m.format,
+                         static_cast<Uint8>(m.channels), m.frequency);
+  if (stream == nullptr) return nullptr;
+  Mix_Chunk* chunk = nullptr;
+  if (SDL_AudioStreamPut(stream, data, bytes) == 0 && SDL_AudioStreamFlush(stream) == 0) {
+    const int available = SDL_AudioStreamAvailable(stream);
+    if (available > 0) {
+      auto* buffer = static_cast<Uint8*>(SDL_malloc(static_cast<std::size_t>(available)));
+      const int got = buffer ? SDL_AudioStreamGet(stream, buffer, available) : -1;
+      if (got > 0)
+        chunk = OwnedChunk(buffer, static_cast<Uint32>(got));
+      else
+        SDL_free(buffer);
+    }
+  }
+  SDL_FreeAudioStream(stream);
+  return chunk;
+}
+
+// Clips loaded by file path; never freed, like data assets.
+std::unordered_map<std::string, AudioClip*>& FileClips() {
+  static auto* m = new std::unordered_map<std::string, AudioClip*>;
+  return *m;
+}
+
+}  // namespace
+
+AudioClip::AudioClip() { AudioSystem::_TrackClip(this); }
+
+AudioClip::~AudioClip() {
+  AudioSystem::_UntrackClip(this);
+  _ReleaseChunks();
+}
+
+float AudioClip::length() const {
+  return _frequency > 0 ? static_cast<float>(_samples) / static_cast<float>(_frequency) : 0.f;
+}
+
+AudioClip* AudioClip::LoadFile(const std::filesystem::path& path) {
+  std::error_code ec;
+  std::filesystem::path key = std::filesystem::weakly_canonical(path, ec);
+  if (ec) key = path;
+  auto& cache = FileClips();
+  if (auto it = cache.find(key.string()); it != cache.end()) return it->second;
+  auto clip = std::make_unique<AudioClip>();
+  clip->SetName(path.stem().string());
+  if (!clip->Decode(key)) return nullptr;
+  return cache[key.string()] = clip.release();
+}
+
+std::unique_ptr<AudioClip> AudioClip::Create(std::string name, int samples, int channels,
+                                             int frequency) {
+  if (samples <= 0 || channels < 1 || channels > 8 || frequency < 1000 || frequency > 384000 ||
+      static_cast<long long>(samples) * channels > (1ll << 31) / 8) {
+    Log::Error("AudioClip::Create " + name + ": " + std::to_string(samples) + " samples, " +
+               std::to_string(channels) + " channels at " + std::to_string(frequency) +
+               " Hz is out of range");
+    return nullptr;
+  }
+  auto clip = std::make_unique<AudioClip>();
+  clip->SetName(std::move(name));
+  clip->_samples = samples;
+  clip->_channels = channels;
+  clip->_frequency = frequency;
+  clip->_data.assign(static_cast<std::size_t>(samples) * static_cast<std::size_t>(channels), 0.f);
+  return clip;
+}
+
+bool AudioClip::SetData(const std::vector<float>& data, int offset) {
+  if (!_source.empty() || _channels == 0 || offset < 0) return false;
+  const std::size_t start = static_cast<std::size_t>(offset) * static_cast<std::size_t>(_channels);
+  if (start + data.size() > _data.size()) return false;
+  std::transform(data.begin(), data.end(), _data.begin() + static_cast<std::ptrdiff_t>(start),
+                 [](float v) { return std::isfinite(v) ? std::clamp(v, -1.f, 1.f) : 0.f; });
+  _ReleaseChunks();
+  return true;
+}
+
+std::vector<float> AudioClip::GetData() const {
+  if (_source.empty()) return _data;
+  std::vector<float> out;
+  if (_base == nullptr) return out;
+  // Files are held in the mixer's format, 16-bit signed.
+  const auto* s = reinterpret_cast<const Sint16*>(_base->abuf);
+  out.resize(_base->alen / sizeof(Sint16));
+  for (std::size_t i = 0; i < out.size(); ++i) out[i] = static_cast<float>(s[i]) / 32768.f;
+  return out;
+}
+
+void AudioClip::OnLoaded() {
+  if (file.empty()) {
+    Log::Error("audio clip " + _path + ": \"file\" names no sound file");
+    return;
+  }
+  std::filesystem::path p = file;
+  if (p.is_relative()) p = Resources::Root() / std::filesystem::path(_path).parent_path() / p;
+  Decode(p);
+}
+
+bool AudioClip::Decode(const std::filesystem::path& path) {
+  const std::string what = "audio clip " + (_path.empty() ? GetName() : _path) + ": ";
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    Log::Error(what + "cannot read " + path.string());
+    return false;
+  }
+  MixFormat m;
+  if (!AudioSystem::_EnsureOpen() || !QueryFormat(m)) {
+    Log::Error(what + "cannot decode " + path.string() + ": audio is not available");
+    return false;
+  }
+  Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+  if (chunk == nullptr) {
+    Log::Error(what + "cannot decode " + path.string() + ": " + Mix_GetError());
+    return false;
+  }
+  _ReleaseChunks();
+  _source = path;
+  _base = chunk;
+  _channels = m.channels;
+  _frequency = m.frequency;
+  const int frameBytes = SDL_AUDIO_BITSIZE(m.format) / 8 * m.channels;
+  _samples = static_cast<int>(chunk->alen / static_cast<Uint32>(frameBytes));
+  return true;
+}
+
+Mix_Chunk* AudioClip::_Chunk(float pitch) {
+  MixFormat m;
+  if (!QueryFormat(m)) return nullptr;
+  if (_base == nullptr) {
+    if (!_source.empty()) {
+      // The mixer was closed and opened again since this file was decoded.
+      Mix_Chunk* chunk = Mix_LoadWAV(_source.c_str());
+      if (chunk == nullptr) return nullptr;
+      _base = chunk;
+    } else if (!_data.empty()) {
+      _base = Convert(_data.data(), static_cast<int>(_data.size() * sizeof(float)), AUDIO_F32SYS,
+                      _channels, _frequency);
+    }
+  }
+  if (_base == nullptr || std::fabs(pitch - 1.f) < 0.005f) return _base;
+  // Pitch by resampling: the data is taken to be at pitch × the mixer rate.
+  const int key = static_cast<int>(std::lround(pitch * 100.f));
+  if (auto it = _pitched.find(key); it != _pitched.end()) return it->second;
+  Mix_Chunk* shifted = Convert(_base->abuf, static_cast<int>(_base->alen), m.format, m.channels,
+                               m.frequency * key / 100);
+  if (shifted != nullptr) _pitched[key] = shifted;
+  return shifted != nullptr ? shifted : _base;
+}
+
+void AudioClip::_ReleaseChunks() {
+  if (!AudioSystem::isOpen()) {
+    // Mix_CloseAudio already stopped every channel; the memory is ours to free.
+    auto drop = [](Mix_Chunk* c) {
+      if (c == nullptr) return;
+      if (c->allocated) SDL_free(c->abuf);
+      SDL_free(c);
+    };
+    drop(_base);
+    for (auto& [k, c] : _pitched) drop(c);
+  } else {
+    // Mix_FreeChunk also halts channels still playing the chunk.
+    if (_base != nullptr) Mix_FreeChunk(_base);
+    for (auto& [k, c] : _pitched) Mix_FreeChunk(c);
+  }
+  _base = nullptr;
+  _pitched.clear();
+}
+
+}  // namespace aegis
