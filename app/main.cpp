@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/assets/Resources.h"
+#include "platform/assets/Validator.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FrameDriver.h"
 #include "platform/core/GameObject.h"
@@ -29,6 +31,8 @@ struct Options {
   double seconds = -1;
   bool headless = false;
   std::uint64_t seed = 0x5EED;
+  bool validate = false;
+  std::string validateDir;  // empty: the resource folder
 };
 
 bool ParseNumber(std::string_view text, double& out) {
@@ -40,7 +44,8 @@ bool ParseNumber(std::string_view text, double& out) {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: aegis [--headless] [--frames N] [--seconds S] [--seed N]\n");
+               "usage: aegis [--headless] [--frames N] [--seconds S] [--seed N] [--assets DIR]\n"
+               "       aegis --validate [DIR]   check every asset, template and scene\n");
   return 2;
 }
 
@@ -60,12 +65,21 @@ int main(int argc, char** argv) {
     else if (a == "--frames" && value(v)) opt.frames = static_cast<long>(v);
     else if (a == "--seconds" && value(v)) opt.seconds = v;
     else if (a == "--seed" && value(v)) opt.seed = static_cast<std::uint64_t>(v);
+    else if (a == "--assets" && i + 1 < argc) Resources::SetRoot(argv[++i]);
+    else if (a == "--validate") {
+      opt.validate = true;
+      if (i + 1 < argc && argv[i + 1][0] != '-') opt.validateDir = argv[++i];
+    }
     else if (a == "--help" || a == "-h") return Usage(), 0;
     else {
       std::fprintf(stderr, "aegis: unknown or incomplete option '%s'\n", argv[i]);
       return Usage();
     }
   }
+
+  if (opt.validate)
+    return ValidateAssets(opt.validateDir.empty() ? Resources::Root()
+                                                  : std::filesystem::path(opt.validateDir));
 
   Engine::Reset();
   Random::InitState(opt.seed);

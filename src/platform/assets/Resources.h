@@ -2,7 +2,9 @@
 // path for the whole process.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "platform/assets/DataAsset.h"
@@ -10,6 +12,8 @@
 namespace aegis {
 
 class GameObject;
+struct TemplateInfo;
+class RefResolver;
 
 class Resources {
  public:
@@ -31,8 +35,33 @@ class Resources {
   static GameObject* LoadTemplate(std::string_view path);
 
   static DataAsset* LoadAs(std::string_view path, const ClassInfo* expected);
-  // Forgets every loaded asset and template (tests).
+  // Forgets every loaded asset and template, destroying them (tests, the validator, engine
+  // reset: templates die with the template store there, and assets may point at them).
   static void UnloadAll();
+
+  // The resource path of a loaded asset, template original or component on one; "" otherwise.
+  static std::string PathOf(const Object* o);
+
+  // Resolves "@path" references for values read outside a template or scene file; "#id" has
+  // nothing to refer to there and is refused.
+  static RefResolver* FolderRefs();
+
+  // Rises with every UnloadAll, so caches keyed by type can tell their entries went stale.
+  static std::uint32_t Generation() { return _generation; }
+
+  // ---- loader internals ----
+  // "path[#id[/Class]]" (after the '@') as an object fitting `want` where possible.
+  static Object* _Resolve(std::string_view text, const ClassInfo* want, std::string& error);
+  // A template for a nested instance; refused (with `error`) while it is still being loaded.
+  static GameObject* _TemplateForInstance(std::string_view path, std::string& error);
+  static const TemplateInfo* _InfoOf(const GameObject* original);
+  // Loads a file's text as if it were `path` in the folder (fuzzing, tests). Replaces nothing
+  // already loaded under that path.
+  static Object* _LoadText(std::string_view text, std::string_view path);
+  // Whether `path` names a data asset, a template, or no readable file.
+  enum class FileKind { None, Asset, Hierarchy };
+  static FileKind _KindOf(std::string_view path);
+  inline static std::uint32_t _generation = 1;
 };
 
 }  // namespace aegis

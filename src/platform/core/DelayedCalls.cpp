@@ -152,7 +152,10 @@ void Run() {
   s.defer.clear();
 }
 
+// The frame loop calls this for every behaviour it destroys. Its routines end here too, so they
+// cannot outlive it even when a subclass's live-state hook skipped the base one.
 void CancelAll(Behaviour* owner) {
+  Routines::StopAll(owner);
   if (S().heap.empty() && !S().current) return;
   Erase(owner, nullptr);
 }

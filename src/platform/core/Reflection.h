@@ -192,9 +192,39 @@ struct CustomType {
   static constexpr bool value = false;
 };
 
+// The math value types have kinds of their own; forward declarations keep this header light.
+}  // namespace detail
+struct Vector2;
+struct Vector3;
+struct Vector4;
+struct Quaternion;
+struct Color;
+namespace detail {
+template <TypeKind K>
+struct MathType {
+  static constexpr bool value = true;
+  static void Fill(TypeDesc& d) { d.kind = K; }
+};
+template <>
+struct CustomType<Vector2> : MathType<TypeKind::Vector2> {};
+template <>
+struct CustomType<Vector3> : MathType<TypeKind::Vector3> {};
+template <>
+struct CustomType<Vector4> : MathType<TypeKind::Vector4> {};
+template <>
+struct CustomType<Quaternion> : MathType<TypeKind::Quaternion> {};
+template <>
+struct CustomType<Color> : MathType<TypeKind::Color> {};
+
 template <class T>
 std::string TypeNameOf() {
   return ShortTypeName(__PRETTY_FUNCTION__);
+}
+std::string FullName(std::string_view pretty);
+// Outside any lambda: inside one, the pretty name describes the lambda, not T.
+template <class T>
+std::string FullTypeNameOf() {
+  return FullName(__PRETTY_FUNCTION__);
 }
 
 template <class T>
@@ -415,7 +445,7 @@ const ClassInfo* ClassOf() {
   static ClassInfo* info = [] {
     auto* c = new ClassInfo{};
     c->name = detail::TypeNameOf<T>();
-    c->fullName = detail::FullName(__PRETTY_FUNCTION__);
+    c->fullName = detail::FullTypeNameOf<T>();
     c->isObject = std::is_base_of_v<Object, T>;
     c->isComponent = std::is_base_of_v<Component, T>;
     c->isAbstract = std::is_abstract_v<T>;

@@ -1,6 +1,8 @@
 #include "platform/core/Routine.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -19,27 +21,58 @@ constexpr std::uint32_t kNone = detail::kNoRoutineSlot;
 // wait of exactly n frames' worth of time does not slip to n + 1.
 constexpr float kTimeSlack = 1e-5f;
 
-// A wait-list entry; stale once the task's generation moved on (stopped or finished).
-struct Entry {
-  std::uint32_t slot;
-  std::uint32_t gen;
+using Entry = detail::WaitEntry;
+
+// Pushing is a compare and a store; growth is out of line. Storage is never given back.
+[[gnu::noinline]] void Grow(detail::WaitList& l) {
+  const std::size_t cap = std::max<std::size_t>(64, l.capacity * 2);
+  auto* data = static_cast<Entry*>(std::realloc(l.data, cap * sizeof(Entry)));
+  if (!data) throw std::bad_alloc();
+  l.data = data;
+  l.capacity = cap;
+}
+
+class EntryList : public detail::WaitList {
+ public:
+  void Push(Entry e) {
+    if (size == capacity) [[unlikely]] Grow(*this);
+    data[size++] = e;
+  }
+  void Append(const Entry* first, const Entry* last) {
+    for (; first != last; ++first) Push(*first);
+  }
+  bool empty() const { return size == 0; }
+  Entry operator[](std::size_t i) const { return data[i]; }
+  const Entry* begin() const { return data; }
+  const Entry* end() const { return data + size; }
+  void clear() { size = 0; }
 };
 
-enum class WaitKind : std::uint8_t { None, Timer, Other };
+void Swap(detail::WaitList& a, detail::WaitList& b) noexcept { std::swap(a, b); }
 
-// One started routine with everything nested in it. `leaf` is the innermost coroutine, the one
-// to resume.
-struct Task {
+enum class WaitKind : std::uint8_t { None, Timer };
+
+// One started routine with everything nested in it, split in what each resume touches and the
+// rest. Wait entries carry the coroutine to resume: the innermost one, which made the wait.
+struct Hot {
+  std::uint32_t gen = 1;
+  bool alive = false;
+  bool done = false;  // finished or stopped while executing: destroyed once it gives control back
+  bool stop = false;
+};
+
+// The routines executing right now, innermost first (a routine may start another, which runs
+// synchronously); links live on the C++ stack of ResumeTask.
+struct Running {
+  std::uint32_t slot;
+  Running* prev;
+};
+
+struct Cold {
   Routine::handle_type root;
-  std::coroutine_handle<> leaf;
   Behaviour* owner = nullptr;
   Ref<Behaviour> ownerRef;
-  std::uint32_t gen = 1;
   std::uint32_t prevOfOwner = kNone, nextOfOwner = kNone;
-  bool alive = false;
-  bool running = false;
-  bool done = false;
-  bool stop = false;
   WaitKind waiting = WaitKind::None;
   std::vector<Entry> waiters;  // routines awaiting this one's end
 };
@@ -66,30 +99,38 @@ struct Condition {
 };
 
 struct State {
-  std::vector<Task> tasks;
+  std::vector<Hot> hot;
+  std::vector<Cold> cold;
   std::vector<std::uint32_t> freeSlots;
   std::unordered_map<Behaviour*, std::uint32_t> ownerHead;
   std::size_t live = 0;
 
-  // NextFrame: `pending` holds waits of frame `pendingFrame`; they move to `due` once a later
-  // frame begins. The scratch list swaps in while a list is walked, keeping every capacity.
-  std::vector<Entry> frameDue, framePending, frameWork;
-  std::int64_t pendingFrame = 0;
-  std::vector<Entry> fixed, fixedWork;
-  std::vector<Entry> endOfFrame, endOfFrameWork;
+  // NextFrame: detail::g_nextFramePending holds waits of frame g_nextFramePendingFrame; they
+  // move to `frameDue` once a later frame begins. The scratch list swaps in while a list is
+  // walked, keeping every capacity.
+  EntryList frameDue, frameWork;
+  EntryList fixed, fixedWork;
+  EntryList endOfFrame, endOfFrameWork;
   std::vector<Timer> gameTimers, realTimers, timerDefer;
   std::size_t staleTimers = 0;
   std::vector<Condition> conditions, conditionWork;
-  std::vector<Entry> ready, readyWork;  // waiters of routines that ended
+  EntryList ready, readyWork;  // waiters of routines that ended
   std::uint64_t seq = 0;
   bool draining = false;
+  Running* running = nullptr;
+  std::uint32_t ending = 0;  // executing tasks flagged done or stop
 };
 
-// Never destroyed: routine frames still alive at exit stay reachable instead of leaking.
-State& S() {
-  static State& s = *new State;
-  return s;
+// Never destroyed: routine frames still alive at exit stay reachable instead of leaking, and
+// objects torn down by other static destructors can still stop their routines.
+constinit State* g_state = nullptr;
+
+[[gnu::noinline]] State& MakeState() {
+  g_state = new State;
+  return *g_state;
 }
+
+inline State& S() { return g_state ? *g_state : MakeState(); }
 
 std::uint64_t MakeId(std::uint32_t slot, std::uint32_t gen) {
   return (static_cast<std::uint64_t>(gen) << 32) | (static_cast<std::uint64_t>(slot) + 1);
@@ -101,59 +142,84 @@ std::uint32_t SlotOf(RoutineHandle h) {
   State& s = S();
   const auto slot = static_cast<std::uint32_t>((h.id & 0xffffffffu) - 1);
   const auto gen = static_cast<std::uint32_t>(h.id >> 32);
-  if (slot >= s.tasks.size()) return kNone;
-  const Task& t = s.tasks[slot];
+  if (slot >= s.hot.size()) return kNone;
+  const Hot& t = s.hot[slot];
   return t.alive && t.gen == gen ? slot : kNone;
 }
 
 void LinkOwner(std::uint32_t slot) {
   State& s = S();
-  Task& t = s.tasks[slot];
-  auto [it, inserted] = s.ownerHead.try_emplace(t.owner, slot);
+  Cold& c = s.cold[slot];
+  auto [it, inserted] = s.ownerHead.try_emplace(c.owner, slot);
   if (!inserted) {
-    t.nextOfOwner = it->second;
-    s.tasks[it->second].prevOfOwner = slot;
+    c.nextOfOwner = it->second;
+    s.cold[it->second].prevOfOwner = slot;
     it->second = slot;
   }
 }
 
 void UnlinkOwner(std::uint32_t slot) {
   State& s = S();
-  Task& t = s.tasks[slot];
-  if (t.prevOfOwner != kNone) {
-    s.tasks[t.prevOfOwner].nextOfOwner = t.nextOfOwner;
+  Cold& c = s.cold[slot];
+  if (c.prevOfOwner != kNone) {
+    s.cold[c.prevOfOwner].nextOfOwner = c.nextOfOwner;
   } else {
-    auto it = s.ownerHead.find(t.owner);
-    if (t.nextOfOwner == kNone) s.ownerHead.erase(it);
-    else it->second = t.nextOfOwner;
+    auto it = s.ownerHead.find(c.owner);
+    if (c.nextOfOwner == kNone) s.ownerHead.erase(it);
+    else it->second = c.nextOfOwner;
   }
-  if (t.nextOfOwner != kNone) s.tasks[t.nextOfOwner].prevOfOwner = t.prevOfOwner;
-  t.prevOfOwner = t.nextOfOwner = kNone;
+  if (c.nextOfOwner != kNone) s.cold[c.nextOfOwner].prevOfOwner = c.prevOfOwner;
+  c.prevOfOwner = c.nextOfOwner = kNone;
+}
+
+// Every frame is preceded by a tag naming the routine it belongs to; a freed frame's tag reads
+// as no routine, and frame memory is never given back, so an entry can be checked against its
+// own frame without a table lookup.
+struct FrameTag {
+  std::uint32_t slot;
+  std::uint32_t gen;  // 0: free or not started
+  std::uint64_t pad;  // keeps frames 16-byte aligned
+};
+static_assert(sizeof(FrameTag) == 16);
+
+inline FrameTag& TagOf(void* frame) {
+  return *reinterpret_cast<FrameTag*>(static_cast<unsigned char*>(frame) - sizeof(FrameTag));
+}
+
+inline bool Stale(Entry e) {
+  const FrameTag& t = TagOf(e.frame);
+  return t.gen != e.gen || t.slot != e.slot;
+}
+
+bool IsExecuting(const State& s, std::uint32_t slot) {
+  for (const Running* r = s.running; r; r = r->prev)
+    if (r->slot == slot) return true;
+  return false;
 }
 
 void CompactTimers(std::vector<Timer>& heap) {
-  State& s = S();
-  std::erase_if(heap, [&](const Timer& t) { return s.tasks[t.e.slot].gen != t.e.gen; });
+  std::erase_if(heap, [](const Timer& t) { return Stale(t.e); });
   std::make_heap(heap.begin(), heap.end(), TimerLater{});
 }
 
 // Ends a task that is not executing. All bookkeeping happens before the frame is destroyed,
-// because destroying runs destructors of its locals, which may start or stop routines.
-void DestroyTask(std::uint32_t slot) {
+// because destroying runs destructors of its locals, which may start or stop routines. Wait
+// entries of the task are not searched for: the new generation makes them stale.
+[[gnu::noinline]] void DestroyTask(std::uint32_t slot) {
   State& s = S();
-  Task& t = s.tasks[slot];
-  const Routine::handle_type root = t.root;
-  const bool wasTimer = t.waiting == WaitKind::Timer;
+  Hot& h = s.hot[slot];
+  Cold& c = s.cold[slot];
+  const Routine::handle_type root = c.root;
+  const bool wasTimer = c.waiting == WaitKind::Timer;
   UnlinkOwner(slot);
-  s.ready.insert(s.ready.end(), t.waiters.begin(), t.waiters.end());
-  t.waiters.clear();
-  t.root = nullptr;
-  t.leaf = nullptr;
-  t.owner = nullptr;
-  t.ownerRef = nullptr;
-  t.alive = t.running = t.done = t.stop = false;
-  t.waiting = WaitKind::None;
-  if (++t.gen == 0) t.gen = 1;
+  s.ready.Append(c.waiters.data(), c.waiters.data() + c.waiters.size());
+  c.waiters.clear();
+  c.root = nullptr;
+  c.owner = nullptr;
+  c.ownerRef = nullptr;
+  c.waiting = WaitKind::None;
+  h.alive = h.done = h.stop = false;
+  if (++h.gen == 0) h.gen = 1;
   s.freeSlots.push_back(slot);
   --s.live;
   // Stopped timers stay in their heap until due; sweep them once they are the majority.
@@ -166,76 +232,81 @@ void DestroyTask(std::uint32_t slot) {
   root.destroy();
 }
 
+// Flags a task that is executing to be destroyed once it gives control back.
+void FlagEnding(State& s, std::uint32_t slot, bool stop) {
+  Hot& h = s.hot[slot];
+  if (!h.done && !h.stop) ++s.ending;
+  (stop ? h.stop : h.done) = true;
+}
+
 void StopTask(std::uint32_t slot) {
-  Task& t = S().tasks[slot];
-  if (t.running) t.stop = true;  // destroyed by whoever resumed it, once it gives control back
+  State& s = S();
+  if (IsExecuting(s, slot)) FlagEnding(s, slot, true);
   else DestroyTask(slot);
 }
 
-void ResumeTask(std::uint32_t slot) {
+[[gnu::noinline]] void FinishIfEnded(State& s, std::uint32_t slot) {
+  Hot& h = s.hot[slot];
+  if (!h.done && !h.stop) return;
+  --s.ending;
+  DestroyTask(slot);
+}
+
+// No reference into the tables is held across the resume: the routine may start others.
+inline void ResumeTask(State& s, std::uint32_t slot, void* frame) {
+  Running self{slot, s.running};
+  s.running = &self;
+  std::coroutine_handle<>::from_address(frame).resume();
+  s.running = self.prev;
+  if (s.ending) [[unlikely]] FinishIfEnded(s, slot);
+}
+
+inline void Resume(State& s, Entry e) {
+  if (!Stale(e)) ResumeTask(s, e.slot, e.frame);
+}
+
+// The task of `self`, or null when it was stopped and must not start anything new.
+Cold* Waiting(Routine::handle_type self) {
   State& s = S();
-  std::coroutine_handle<> leaf;
-  {
-    Task& t = s.tasks[slot];
-    // Owners stop their routines when they stop being live; this covers any path that skips it.
-    if (!t.ownerRef) {
-      DestroyTask(slot);
-      return;
-    }
-    t.running = true;
-    t.waiting = WaitKind::None;
-    leaf = t.leaf;
-  }
-  leaf.resume();
-  Task& t = s.tasks[slot];  // the table may have grown meanwhile
-  t.running = false;
-  if (t.done || t.stop) DestroyTask(slot);
-}
-
-inline void Resume(Entry e) {
-  if (S().tasks[e.slot].gen == e.gen) ResumeTask(e.slot);
-}
-
-// Registers a wait for the task of `self`; false when the task was stopped and must not wait.
-Task* Waiting(Routine::handle_type self) {
-  Task& t = S().tasks[self.promise().slot];
-  if (t.stop) return nullptr;
-  t.leaf = self;
-  return &t;
+  const std::uint32_t slot = self.promise().slot;
+  return s.hot[slot].stop ? nullptr : &s.cold[slot];
 }
 
 Entry EntryOf(Routine::handle_type self) {
-  const std::uint32_t slot = self.promise().slot;
-  return Entry{slot, S().tasks[slot].gen};
+  return Entry{self.address(), self.promise().slot, self.promise().gen};
 }
 
-void RotateFrame() {
-  State& s = S();
-  if (s.pendingFrame == Time::frameCount) return;
-  s.pendingFrame = Time::frameCount;
-  if (s.framePending.empty()) return;
+[[gnu::noinline]] void RotateFrame(State& s) {
+  detail::WaitList& pending = detail::g_nextFramePending;
+  detail::g_nextFramePendingFrame = Time::frameCount;
+  if (pending.size == 0) return;
   if (s.frameDue.empty()) {
-    s.frameDue.swap(s.framePending);
+    Swap(s.frameDue, pending);
   } else {
-    s.frameDue.insert(s.frameDue.end(), s.framePending.begin(), s.framePending.end());
-    s.framePending.clear();
+    s.frameDue.Append(pending.data, pending.data + pending.size);
+    pending.size = 0;
   }
 }
 
-void RunList(std::vector<Entry>& list, std::vector<Entry>& work) {
-  work.swap(list);
-  for (std::size_t i = 0; i < work.size(); ++i) Resume(work[i]);
+void RunList(State& s, EntryList& list, EntryList& work) {
+  Swap(work, list);
+  const std::size_t n = work.size;
+  for (std::size_t i = 0; i < n; ++i) Resume(s, work[i]);
   work.clear();
 }
 
-void RunTimers(std::vector<Timer>& heap, float now) {
-  State& s = S();
+void RunTimers(State& s, std::vector<Timer>& heap, float now) {
   while (!heap.empty() && heap.front().due <= now + kTimeSlack) {
     std::pop_heap(heap.begin(), heap.end(), TimerLater{});
     const Timer t = heap.back();
     heap.pop_back();
-    if (t.frame == Time::frameCount) s.timerDefer.push_back(t);
-    else Resume(t.e);
+    if (Stale(t.e)) continue;
+    if (t.frame == Time::frameCount) {
+      s.timerDefer.push_back(t);
+      continue;
+    }
+    s.cold[t.e.slot].waiting = WaitKind::None;
+    ResumeTask(s, t.e.slot, t.e.frame);
   }
   for (const Timer& t : s.timerDefer) {
     heap.push_back(t);
@@ -244,13 +315,12 @@ void RunTimers(std::vector<Timer>& heap, float now) {
   s.timerDefer.clear();
 }
 
-void RunConditions() {
-  State& s = S();
+void RunConditions(State& s) {
   if (s.conditions.empty()) return;
   s.conditionWork.swap(s.conditions);
   for (std::size_t i = 0; i < s.conditionWork.size(); ++i) {
     const Condition c = s.conditionWork[i];
-    if (s.tasks[c.e.slot].gen != c.e.gen) continue;
+    if (Stale(c.e)) continue;
     if (c.frame == Time::frameCount) {
       s.conditions.push_back(c);
       continue;
@@ -259,23 +329,87 @@ void RunConditions() {
     try {
       met = c.test(c.ctx) == c.until;
     } catch (...) {
-      detail::ReportError(s.tasks[c.e.slot].root, std::current_exception());
+      detail::ReportError(s.cold[c.e.slot].root, std::current_exception());
       StopTask(c.e.slot);
       continue;
     }
-    if (met) Resume(c.e);
-    else if (s.tasks[c.e.slot].gen == c.e.gen) s.conditions.push_back(c);
+    if (met) Resume(s, c.e);
+    else if (!Stale(c.e)) s.conditions.push_back(c);  // the test may have stopped it
   }
   s.conditionWork.clear();
 }
 
 // Waiters of routines that ended since the last phase.
-void DrainReady() {
-  State& s = S();
-  if (s.draining) return;
+void DrainReady(State& s) {
+  if (s.draining || s.ready.empty()) return;
   s.draining = true;
-  while (!s.ready.empty()) RunList(s.ready, s.readyWork);
+  while (!s.ready.empty()) RunList(s, s.ready, s.readyWork);
   s.draining = false;
+}
+
+// Frame memory: per-thread free lists by size class (64-byte steps to 1 KiB, then powers of two),
+// refilled a block at a time and never given back, so frames started together sit together and
+// a freed frame's tag stays readable. Under AddressSanitizer freed frames are poisoned and never
+// reused instead, so use after free stays visible.
+#if defined(__SANITIZE_ADDRESS__)
+#define AEGIS_ROUTINE_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define AEGIS_ROUTINE_ASAN 1
+#endif
+#endif
+#ifdef AEGIS_ROUTINE_ASAN
+}  // namespace
+}  // namespace aegis
+#include <sanitizer/asan_interface.h>
+namespace aegis {
+namespace {
+constexpr bool kReuseFrames = false;
+#else
+constexpr bool kReuseFrames = true;
+#endif
+
+constexpr std::size_t kFrameGrain = 64;
+constexpr std::size_t kSmallClasses = 16;  // up to 1 KiB with the tag
+constexpr std::size_t kFrameClasses = kSmallClasses + 40;
+constexpr std::size_t kFrameBlock = 64 * 1024;
+
+struct FreeFrameNode {
+  FreeFrameNode* next;
+};
+
+struct FramePool {
+  FreeFrameNode* free[kFrameClasses] = {};
+  std::vector<void*> blocks;  // kept reachable for leak checkers
+};
+
+FramePool& Pool() {
+  thread_local FramePool& pool = *new FramePool;
+  return pool;
+}
+
+std::size_t ClassOf(std::size_t total) {
+  if (total <= kFrameGrain * kSmallClasses) return (total - 1) / kFrameGrain;
+  std::size_t cls = kSmallClasses;
+  for (std::size_t cap = kFrameGrain * kSmallClasses * 2; cap < total; cap *= 2) ++cls;
+  return cls;
+}
+
+std::size_t ClassSize(std::size_t cls) {
+  if (cls < kSmallClasses) return (cls + 1) * kFrameGrain;
+  return (kFrameGrain * kSmallClasses) << (cls - kSmallClasses + 1);
+}
+
+void RefillFrames(FramePool& pool, std::size_t cls) {
+  const std::size_t size = ClassSize(cls);
+  const std::size_t count = std::max<std::size_t>(kFrameBlock / size, 1);
+  auto* block = static_cast<unsigned char*>(::operator new(count * size, std::align_val_t{kFrameGrain}));
+  pool.blocks.push_back(block);
+  for (std::size_t i = count; i-- > 0;) {
+    auto* node = reinterpret_cast<FreeFrameNode*>(block + i * size);
+    node->next = pool.free[cls];
+    pool.free[cls] = node;
+  }
 }
 
 std::string OwnerText(Behaviour* b) {
@@ -302,32 +436,54 @@ Routine::~Routine() {
   if (_h) _h.destroy();
 }
 
+void* detail::AllocateFrame(std::size_t size) {
+  const std::size_t cls = ClassOf(size + sizeof(FrameTag));
+  FramePool& pool = Pool();
+  if (!pool.free[cls]) RefillFrames(pool, cls);
+  FreeFrameNode* node = pool.free[cls];
+  pool.free[cls] = node->next;
+  auto* tag = ::new (static_cast<void*>(node)) FrameTag{0, 0, 0};
+  return tag + 1;
+}
+
+void detail::FreeFrame(void* p, std::size_t size) noexcept {
+  FrameTag& tag = TagOf(p);
+  tag.gen = 0;
+  tag.slot = 0;
+  if constexpr (!kReuseFrames) {
+#ifdef AEGIS_ROUTINE_ASAN
+    __asan_poison_memory_region(p, size);
+#endif
+    return;
+  }
+  const std::size_t cls = ClassOf(size + sizeof(FrameTag));
+  FramePool& pool = Pool();
+  auto* node = reinterpret_cast<FreeFrameNode*>(&tag);
+  node->next = pool.free[cls];
+  pool.free[cls] = node;
+}
+
 // ---- awaiters ----
+// A stopped task that still awaits leaves a stale entry behind: it is destroyed as soon as it
+// gives control back, which moves its generation on.
 
 namespace detail {
 
-void AwaitFrame(Routine::handle_type self) {
-  if (!Waiting(self)) return;
+void AwaitFrameSlow(Routine::handle_type self) {
   State& s = S();
-  RotateFrame();
-  s.framePending.push_back(EntryOf(self));
+  if (g_nextFramePendingFrame != Time::frameCount) RotateFrame(s);
+  WaitList& pending = g_nextFramePending;
+  if (pending.size == pending.capacity) Grow(pending);
+  pending.data[pending.size++] = EntryOf(self);
 }
 
-void AwaitFixed(Routine::handle_type self) {
-  if (!Waiting(self)) return;
-  S().fixed.push_back(EntryOf(self));
-}
+void AwaitFixed(Routine::handle_type self) { S().fixed.Push(EntryOf(self)); }
 
-void AwaitEndOfFrame(Routine::handle_type self) {
-  if (!Waiting(self)) return;
-  S().endOfFrame.push_back(EntryOf(self));
-}
+void AwaitEndOfFrame(Routine::handle_type self) { S().endOfFrame.Push(EntryOf(self)); }
 
 void AwaitTimer(Routine::handle_type self, float seconds, bool realtime) {
-  Task* t = Waiting(self);
-  if (!t) return;
-  t->waiting = WaitKind::Timer;
   State& s = S();
+  s.cold[self.promise().slot].waiting = WaitKind::Timer;
   auto& heap = realtime ? s.realTimers : s.gameTimers;
   const float now = realtime ? Time::unscaledTime : Time::time;
   heap.push_back(Timer{now + std::max(seconds, 0.f), Time::frameCount, ++s.seq, EntryOf(self)});
@@ -335,38 +491,30 @@ void AwaitTimer(Routine::handle_type self, float seconds, bool realtime) {
 }
 
 void AwaitCondition(Routine::handle_type self, void* ctx, bool (*test)(void*), bool until) {
-  if (!Waiting(self)) return;
   S().conditions.push_back(Condition{EntryOf(self), ctx, test, until, Time::frameCount});
 }
 
 bool AwaitRoutine(Routine::handle_type self, RoutineHandle other) {
   const std::uint32_t target = SlotOf(other);
-  const std::uint32_t mine = self.promise().slot;
   if (target == kNone) return false;
-  if (target == mine) {
+  if (target == self.promise().slot) {
     Log::Warning("a routine cannot wait for itself to end; the wait is skipped");
     return false;
   }
-  if (!Waiting(self)) return true;
-  State& s = S();
-  s.tasks[target].waiters.push_back(Entry{mine, s.tasks[mine].gen});
+  if (Waiting(self)) S().cold[target].waiters.push_back(EntryOf(self));
   return true;
 }
 
 bool BeginNested(Routine::handle_type self, Routine::handle_type child) {
-  Task* t = Waiting(self);
-  if (!t) return false;
+  if (!Waiting(self)) return false;
   child.promise().slot = self.promise().slot;
+  child.promise().gen = self.promise().gen;
   child.promise().parent = self;
-  t->leaf = child;
+  TagOf(child.address()) = FrameTag{child.promise().slot, child.promise().gen, 0};
   return true;
 }
 
-void EndNested(Routine::handle_type child) {
-  S().tasks[child.promise().slot].leaf = child.promise().parent;
-}
-
-void EndRoot(Routine::handle_type root) { S().tasks[root.promise().slot].done = true; }
+void EndRoot(Routine::handle_type root) { FlagEnding(S(), root.promise().slot, false); }
 
 void ReportError(Routine::handle_type self, std::exception_ptr error) {
   std::string what = "unknown exception";
@@ -377,7 +525,7 @@ void ReportError(Routine::handle_type self, std::exception_ptr error) {
   } catch (...) {
   }
   const std::uint32_t slot = self.promise().slot;
-  Behaviour* owner = slot < S().tasks.size() ? S().tasks[slot].ownerRef.get() : nullptr;
+  Behaviour* owner = slot < S().cold.size() ? S().cold[slot].ownerRef.get() : nullptr;
   Log::Error("routine of " + OwnerText(owner) + " ended by an exception: " + what);
 }
 
@@ -395,27 +543,30 @@ RoutineHandle Behaviour::StartCoroutine(Routine routine) {
     slot = s.freeSlots.back();
     s.freeSlots.pop_back();
   } else {
-    slot = static_cast<std::uint32_t>(s.tasks.size());
-    s.tasks.emplace_back();
+    slot = static_cast<std::uint32_t>(s.hot.size());
+    s.hot.emplace_back();
+    s.cold.emplace_back();
   }
-  Task& t = s.tasks[slot];
-  t.root = routine._h;
+  Hot& h = s.hot[slot];
+  Cold& c = s.cold[slot];
+  c.root = routine._h;
   routine._h = nullptr;
-  t.leaf = t.root;
-  t.owner = this;
-  t.ownerRef = this;
-  t.alive = true;
-  t.root.promise().slot = slot;
-  const std::uint32_t gen = t.gen;
+  c.owner = this;
+  c.ownerRef = this;
+  h.alive = true;
+  const std::uint32_t gen = h.gen;
+  c.root.promise().slot = slot;
+  c.root.promise().gen = gen;
+  TagOf(c.root.address()) = FrameTag{slot, gen, 0};
   ++s.live;
   LinkOwner(slot);
-  ResumeTask(slot);
-  return s.tasks[slot].gen == gen ? RoutineHandle{MakeId(slot, gen)} : RoutineHandle{};
+  ResumeTask(s, slot, c.root.address());
+  return s.hot[slot].gen == gen ? RoutineHandle{MakeId(slot, gen)} : RoutineHandle{};
 }
 
 void Behaviour::StopCoroutine(const RoutineHandle& handle) {
   const std::uint32_t slot = SlotOf(handle);
-  if (slot != kNone && S().tasks[slot].owner == this) StopTask(slot);
+  if (slot != kNone && S().cold[slot].owner == this) StopTask(slot);
 }
 
 void Behaviour::StopAllCoroutines() { Routines::StopAll(this); }
@@ -426,24 +577,24 @@ namespace Routines {
 
 void ResumeFixed() {
   State& s = S();
-  if (!s.fixed.empty()) RunList(s.fixed, s.fixedWork);
-  DrainReady();
+  if (!s.fixed.empty()) RunList(s, s.fixed, s.fixedWork);
+  DrainReady(s);
 }
 
 void ResumeFrame() {
   State& s = S();
-  RotateFrame();
-  if (!s.frameDue.empty()) RunList(s.frameDue, s.frameWork);
-  RunTimers(s.gameTimers, Time::time);
-  RunTimers(s.realTimers, Time::unscaledTime);
-  RunConditions();
-  DrainReady();
+  if (detail::g_nextFramePendingFrame != Time::frameCount) RotateFrame(s);
+  if (!s.frameDue.empty()) RunList(s, s.frameDue, s.frameWork);
+  if (!s.gameTimers.empty()) RunTimers(s, s.gameTimers, Time::time);
+  if (!s.realTimers.empty()) RunTimers(s, s.realTimers, Time::unscaledTime);
+  RunConditions(s);
+  DrainReady(s);
 }
 
 void ResumeEndOfFrame() {
   State& s = S();
-  if (!s.endOfFrame.empty()) RunList(s.endOfFrame, s.endOfFrameWork);
-  DrainReady();
+  if (!s.endOfFrame.empty()) RunList(s, s.endOfFrame, s.endOfFrameWork);
+  DrainReady(s);
 }
 
 void StopAll(Behaviour* owner) {
@@ -454,7 +605,7 @@ void StopAll(Behaviour* owner) {
     auto it = s.ownerHead.find(owner);
     if (it == s.ownerHead.end()) return;
     std::uint32_t slot = it->second;
-    while (slot != kNone && s.tasks[slot].stop) slot = s.tasks[slot].nextOfOwner;
+    while (slot != kNone && s.hot[slot].stop) slot = s.cold[slot].nextOfOwner;
     if (slot == kNone) return;
     StopTask(slot);
   }
@@ -462,11 +613,11 @@ void StopAll(Behaviour* owner) {
 
 void Reset() {
   State& s = S();
-  for (std::uint32_t i = 0; i < s.tasks.size(); ++i) {
-    if (s.tasks[i].alive && !s.tasks[i].running) DestroyTask(i);
+  for (std::uint32_t i = 0; i < s.hot.size(); ++i) {
+    if (s.hot[i].alive && !IsExecuting(s, i)) DestroyTask(i);
   }
   s.frameDue.clear();
-  s.framePending.clear();
+  detail::g_nextFramePending.size = 0;
   s.fixed.clear();
   s.endOfFrame.clear();
   s.gameTimers.clear();
@@ -474,7 +625,7 @@ void Reset() {
   s.conditions.clear();
   s.ready.clear();
   s.staleTimers = 0;
-  s.pendingFrame = Time::frameCount;
+  detail::g_nextFramePendingFrame = Time::frameCount;
 }
 
 bool IsRunning(RoutineHandle handle) { return SlotOf(handle) != kNone; }

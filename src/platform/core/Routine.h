@@ -27,8 +27,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
-#include <type_traits>
 #include <utility>
+
+#include "platform/core/Time.h"
 
 namespace aegis {
 
@@ -64,22 +65,45 @@ namespace detail {
 inline constexpr std::uint32_t kNoRoutineSlot = 0xffffffffu;
 
 // The awaiters' side of the scheduler; `self` is the suspending coroutine.
-void AwaitFrame(Routine::handle_type self);
 void AwaitFixed(Routine::handle_type self);
 void AwaitEndOfFrame(Routine::handle_type self);
 void AwaitTimer(Routine::handle_type self, float seconds, bool realtime);
 void AwaitCondition(Routine::handle_type self, void* ctx, bool (*test)(void*), bool until);
 bool AwaitRoutine(Routine::handle_type self, RoutineHandle other);  // false: do not wait
 bool BeginNested(Routine::handle_type self, Routine::handle_type child);  // false: stopped
-void EndNested(Routine::handle_type child);  // control goes back to the awaiting routine
 void EndRoot(Routine::handle_type root);
 void ReportError(Routine::handle_type self, std::exception_ptr error);
+// Routine frames come from pools by size, so frames started together sit together in memory.
+void* AllocateFrame(std::size_t size);
+void FreeFrame(void* p, std::size_t size) noexcept;
+
+// A wait-list entry: the waiting coroutine (innermost of its routine) and the routine's slot
+// and generation; stale once the generation moved on (stopped or finished).
+struct WaitEntry {
+  void* frame;
+  std::uint32_t slot;
+  std::uint32_t gen;
+};
+// A list of entries that keeps its storage; plain data, so the hottest push can be inline.
+struct WaitList {
+  WaitEntry* data = nullptr;
+  std::size_t size = 0;
+  std::size_t capacity = 0;
+};
+// Next-frame waits made during frame `g_nextFramePendingFrame`; the scheduler owns both.
+inline constinit WaitList g_nextFramePending{};
+inline constinit std::int64_t g_nextFramePendingFrame = 0;
+void AwaitFrameSlow(Routine::handle_type self);
 }  // namespace detail
 
 struct Routine::promise_type {
-  std::uint32_t slot = detail::kNoRoutineSlot;
+  std::uint32_t slot = detail::kNoRoutineSlot;  // of the started routine it runs in
+  std::uint32_t gen = 0;
   std::coroutine_handle<promise_type> parent;  // set while it runs nested
   std::exception_ptr error;                    // nested only: rethrown in the parent
+
+  static void* operator new(std::size_t size) { return detail::AllocateFrame(size); }
+  static void operator delete(void* p, std::size_t size) noexcept { detail::FreeFrame(p, size); }
 
   Routine get_return_object() noexcept { return Routine(handle_type::from_promise(*this)); }
   std::suspend_always initial_suspend() noexcept { return {}; }
@@ -87,11 +111,7 @@ struct Routine::promise_type {
   struct FinalAwaiter {
     bool await_ready() const noexcept { return false; }
     std::coroutine_handle<> await_suspend(handle_type h) const noexcept {
-      handle_type parent = h.promise().parent;
-      if (parent) {
-        detail::EndNested(h);
-        return parent;
-      }
+      if (handle_type parent = h.promise().parent) return parent;
       detail::EndRoot(h);
       return std::noop_coroutine();
     }
@@ -123,7 +143,15 @@ inline Routine::Nested Routine::operator co_await() && noexcept { return Nested{
 
 struct NextFrame {
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Routine::handle_type h) const { detail::AwaitFrame(h); }
+  // The one wait a busy frame does by the thousand: a compare and a store when there is room.
+  void await_suspend(Routine::handle_type h) const {
+    detail::WaitList& q = detail::g_nextFramePending;
+    if (detail::g_nextFramePendingFrame == Time::frameCount && q.size != q.capacity) [[likely]] {
+      q.data[q.size++] = detail::WaitEntry{h.address(), h.promise().slot, h.promise().gen};
+      return;
+    }
+    detail::AwaitFrameSlow(h);
+  }
   void await_resume() const noexcept {}
 };
 

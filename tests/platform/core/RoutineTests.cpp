@@ -227,6 +227,25 @@ TEST_F(RoutineTest, UncaughtExceptionIsLoggedAndEndsTheRoutine) {
   EXPECT_TRUE(log.Contains(LogLevel::Error, "gunner"));
 }
 
+Routine ThrowsFromItsCondition(int* ticks) {
+  co_await WaitUntil{[ticks]() -> bool {
+    if (++*ticks > 1) throw std::runtime_error("bad sensor");
+    return false;
+  }};
+  ++*ticks;
+}
+
+TEST_F(RoutineTest, ConditionThatThrowsInTheFrameLoopEndsTheRoutine) {
+  Log::Capture log;
+  int ticks = 0;
+  MakeHost()->StartCoroutine(ThrowsFromItsCondition(&ticks));
+  world.Step(3);
+  EXPECT_EQ(ticks, 2);
+  EXPECT_EQ(Routines::Count(), 0u);
+  ASSERT_EQ(log.Count(LogLevel::Error), 1u);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "bad sensor"));
+}
+
 Routine Frames(int n, Trace* t, const char* tag) {
   for (int i = 0; i < n; ++i) co_await NextFrame{};
   t->push_back(At(tag));
@@ -370,6 +389,30 @@ TEST_F(RoutineTest, RoutinesEndWhenTheBehaviourStopsBeingLive) {
   }
 }
 
+// A subclass whose live-state hook forgets the base one.
+class ForgetfulHost : public Behaviour {
+ public:
+  int ticks = 0;
+  Routine Count() {
+    for (;;) {
+      ++ticks;  // touches the owner: must never run once it is gone
+      co_await NextFrame{};
+    }
+  }
+
+ protected:
+  void _OnLiveChanged(bool) override {}
+};
+
+TEST_F(RoutineTest, RoutinesEndWithTheirBehaviourEvenIfItsHookSkipsTheBase) {
+  auto* h = GameObject::Create()->AddComponent<ForgetfulHost>();
+  h->StartCoroutine(h->Count());
+  world.Step();
+  Object::Destroy(h->gameObject);
+  world.Step(3);
+  EXPECT_EQ(Routines::Count(), 0u);
+}
+
 TEST_F(RoutineTest, StoppedRoutinesStayStoppedWhenTheBehaviourComesBack) {
   int ticks = 0;
   Host* h = MakeHost();
@@ -460,7 +503,7 @@ TEST_F(InvokeTest, CallComesDueAfterTheDelayInGameTime) {
     int frame;
   };
   for (const Case c : {Case{0.5f, 1.f, 5}, Case{0.5f, 0.5f, 10}, Case{0.f, 1.f, 1}}) {
-    SCOPED_TRACE(testing::Message() << "delay " << c.delay << " scale " << c.timeScale);
+    SCOPED_TRACE(::testing::Message() << "delay " << c.delay << " scale " << c.timeScale);
     testing::TestWorld fresh;
     fresh.frameTime = 0.1f;
     Time::timeScale = c.timeScale;

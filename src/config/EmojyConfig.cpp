@@ -1,0 +1,3 @@
+#include "config/EmojyConfig.h"
+
+AEGIS_REGISTER_CLASS(aegis::EmojyConfig);

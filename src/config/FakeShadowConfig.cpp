@@ -1,0 +1,3 @@
+#include "config/FakeShadowConfig.h"
+
+AEGIS_REGISTER_CLASS(aegis::FakeShadowConfig);

@@ -1,0 +1,3 @@
+#include "config/GameConfig.h"
+
+AEGIS_REGISTER_CLASS(aegis::GameConfig);

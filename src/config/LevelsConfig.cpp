@@ -1,0 +1,3 @@
+#include "config/LevelsConfig.h"
+
+AEGIS_REGISTER_CLASS(aegis::LevelsConfig);

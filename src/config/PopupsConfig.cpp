@@ -1,0 +1,3 @@
+#include "config/PopupsConfig.h"
+
+AEGIS_REGISTER_CLASS(aegis::PopupsConfig);

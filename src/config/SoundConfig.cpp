@@ -1,0 +1,3 @@
+#include "config/SoundConfig.h"
+
+AEGIS_REGISTER_CLASS(aegis::SoundConfig);

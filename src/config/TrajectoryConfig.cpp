@@ -1,0 +1,3 @@
+#include "config/TrajectoryConfig.h"
+
+AEGIS_REGISTER_CLASS(aegis::TrajectoryConfig);

@@ -1,0 +1,3 @@
+#include "config/VisualConfig.h"
+
+AEGIS_REGISTER_CLASS(aegis::VisualConfig);

@@ -1,0 +1,1131 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/PlayerLoop.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/CharacterJoint.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace aegis::phys {
+
+namespace {
+
+World* g_world = nullptr;
+
+// Contact distance (m) at which a pair starts touching; once touching it stays so while Bullet
+// keeps a contact point for it (up to its breaking threshold), which damps flicker.
+constexpr float kEnterDistance = 0.005f;
+// Sleep once below these speeds for 2 s (m/s, rad/s).
+constexpr float kSleepLinear = 0.1f;
+constexpr float kSleepAngular = 0.1f;
+
+btTransform Translation(const btVector3& v) {
+  return btTransform(btQuaternion::getIdentity(), v);
+}
+
+bool NearPose(const btTransform& a, const btTransform& b) {
+  if ((a.getOrigin() - b.getOrigin()).length2() > 1e-8f) return false;
+  return std::abs(a.getRotation().dot(b.getRotation())) > 1.f - 1e-6f;
+}
+
+bool NearScale(const Vector3& a, const Vector3& b) {
+  return std::abs(a.x - b.x) < 1e-5f && std::abs(a.y - b.y) < 1e-5f && std::abs(a.z - b.z) < 1e-5f;
+}
+
+int DepthOf(const Transform* t) {
+  int d = 0;
+  for (const Transform* p = t->parent(); p; p = p->parent()) ++d;
+  return d;
+}
+
+std::uint32_t LayerBit(int layer) { return 1u << (static_cast<unsigned>(layer) & 31u); }
+
+bool LayersCollide(std::uint32_t a, std::uint32_t b) {
+  const std::uint32_t* m = World::LayerMatrix();
+  for (std::uint32_t bits = a; bits; bits &= bits - 1)
+    if (m[std::countr_zero(bits)] & b) return true;
+  return false;
+}
+
+std::uint64_t PairKey(Collider*& a, Collider*& b) {
+  if (a->GetInstanceID() > b->GetInstanceID()) std::swap(a, b);
+  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a->GetInstanceID())) << 32) |
+         static_cast<std::uint32_t>(b->GetInstanceID());
+}
+
+bool Live(const Collider* c) { return c && c->_state; }
+
+// Material combination: of two modes the one later in Average, Minimum, Multiply, Maximum wins.
+int Rank(PhysicMaterialCombine m) {
+  switch (m) {
+    case PhysicMaterialCombine::Average: return 0;
+    case PhysicMaterialCombine::Minimum: return 1;
+    case PhysicMaterialCombine::Multiply: return 2;
+    case PhysicMaterialCombine::Maximum: return 3;
+  }
+  return 0;
+}
+float Combine(float a, float b, PhysicMaterialCombine ma, PhysicMaterialCombine mb) {
+  switch (Rank(ma) >= Rank(mb) ? ma : mb) {
+    case PhysicMaterialCombine::Average: return 0.5f * (a + b);
+    case PhysicMaterialCombine::Minimum: return std::min(a, b);
+    case PhysicMaterialCombine::Multiply: return a * b;
+    case PhysicMaterialCombine::Maximum: return std::max(a, b);
+  }
+  return 0.5f * (a + b);
+}
+
+bool ContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                  const btCollisionObjectWrapper* w1, int, int index1) {
+  const PhysObject* a = ObjOf(w0->getCollisionObject());
+  const PhysObject* b = ObjOf(w1->getCollisionObject());
+  const Collider* ca = a ? a->ColliderAt(index0) : nullptr;
+  const Collider* cb = b ? b->ColliderAt(index1) : nullptr;
+  const PhysicMaterial* ma = ca ? ca->material() : nullptr;
+  const PhysicMaterial* mb = cb ? cb->material() : nullptr;
+  static const PhysicMaterial kDefault;
+  if (!ma) ma = &kDefault;
+  if (!mb) mb = &kDefault;
+  cp.m_combinedFriction =
+      Combine(ma->dynamicFriction, mb->dynamicFriction, ma->frictionCombine, mb->frictionCombine);
+  cp.m_combinedRestitution =
+      Combine(ma->bounciness, mb->bounciness, ma->bounceCombine, mb->bounceCombine);
+  return true;
+}
+
+struct PairFilter final : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    const PhysObject* a = ObjOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
+    const PhysObject* b = ObjOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+    return a && b && World::PairAllowed(*a, *b);
+  }
+};
+
+// All hits of a trigger body's sweep, filtered like broadphase pairs.
+struct TriggerSweep final : btCollisionWorld::ConvexResultCallback {
+  struct Hit {
+    Collider* collider;
+    float fraction;
+  };
+  explicit TriggerSweep(const BodyState* b, std::vector<Hit>& out) : self(b), hits(out) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const PhysObject* o = ObjOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    return o && World::PairAllowed(self->obj, *o);
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
+    const PhysObject* o = ObjOf(r.m_hitCollisionObject);
+    Collider* c = o->ColliderAt(r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
+    if (o->colliders.size() > 1 && !LayersCollide(self->obj.layerBits, LayerBit(c->_state->layer)))
+      return m_closestHitFraction;
+    hits.push_back({c, r.m_hitFraction});
+    return m_closestHitFraction;
+  }
+  const BodyState* self;
+  std::vector<Hit>& hits;
+};
+
+void ResetSettings() {
+  World::Gravity() = {0.f, -9.81f, 0.f};
+  std::fill_n(World::LayerMatrix(), 32, 0xFFFFFFFFu);
+  Physics::autoSimulation = true;
+  Physics::queriesHitTriggers = true;
+}
+
+// The frame loop steps the world after FixedUpdate; engine resets drop it.
+const bool kRegistered = [] {
+  PlayerLoop::AddHook(LoopPhase::PhysicsStep, [](float dt) {
+    if (Physics::autoSimulation && g_world) g_world->Step(dt);
+  });
+  Engine::AddResetHook([] {
+    World::DestroyAll();
+    ResetSettings();
+  });
+  return true;
+}();
+
+}  // namespace
+
+struct World::ContactEvent {
+  enum Kind { TriggerEnter, TriggerExit, CollisionEnter } kind;
+  Ref<Collider> a, b;
+  Collision forA, forB;  // collision enters only
+};
+
+btTransform PoseOf(const Transform* t) {
+  return btTransform(ToBt(t->rotation()), ToBt(t->position()));
+}
+
+Vector3& World::Gravity() {
+  static Vector3 g{0.f, -9.81f, 0.f};
+  return g;
+}
+
+std::uint32_t* World::LayerMatrix() {
+  static std::uint32_t m[32] = {
+      ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u,
+      ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u};
+  return m;
+}
+
+World& World::Get() {
+  if (!g_world) g_world = new World();
+  return *g_world;
+}
+
+World* World::Peek() { return g_world; }
+
+void World::DestroyAll() {
+  delete g_world;
+  g_world = nullptr;
+}
+
+World::World() {
+  (void)kRegistered;
+  _config = std::make_unique<btDefaultCollisionConfiguration>();
+  _dispatcher = std::make_unique<btCollisionDispatcher>(_config.get());
+  _broadphase = std::make_unique<btDbvtBroadphase>();
+  _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+  _world = std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(),
+                                                     _solver.get(), _config.get());
+  _filter = std::make_unique<PairFilter>();
+  _world->getPairCache()->setOverlapFilterCallback(_filter.get());
+  // Sleeping and static objects keep their boxes; moves refresh them one by one.
+  _world->setForceUpdateAllAabbs(false);
+  _world->setGravity(ToBt(Gravity()));
+  _placeholder = std::make_unique<btSphereShape>(0.5f);
+  gContactAddedCallback = &ContactAdded;
+  _dampingDt = Time::fixedDeltaTime > 0.f ? Time::fixedDeltaTime : 0.02f;
+}
+
+World::~World() {
+  // Components still holding states (templates never are; live ones were removed by the scene
+  // reset) are cut loose so they do not reach back into a dead world.
+  for (JointState* j : _joints) {
+    RemoveConstraint(j);
+    j->owner->_state = nullptr;
+    delete j;
+  }
+  for (auto& bucket : _byDepth)
+    for (BodyState* b : bucket) {
+      if (b->inWorld) _world->removeRigidBody(b->rb.get());
+      b->owner->_state = nullptr;
+      delete b;
+    }
+  for (ColliderState* c : _colliders) {
+    RemoveOwnObject(c);
+    c->owner->_state = nullptr;
+    delete c;
+  }
+  gContactAddedCallback = nullptr;
+  _world.reset();
+}
+
+bool World::PairAllowed(const PhysObject& a, const PhysObject& b) {
+  if (a.colliders.empty() || b.colliders.empty()) return false;
+  if (!a.body && !b.body) return false;
+  if (a.body == b.body) return false;
+  if (!a.trigger && !b.trigger) {
+    const bool aDynamic = a.body && !a.kinematic;
+    const bool bDynamic = b.body && !b.kinematic;
+    if (!aDynamic && !bDynamic) return false;
+  }
+  return LayersCollide(a.layerBits, b.layerBits);
+}
+
+// ---- registration --------------------------------------------------------------------------
+
+void World::PlaceInDepth(BodyState* b, int depth) {
+  if (static_cast<std::size_t>(depth) >= _byDepth.size())
+    _byDepth.resize(static_cast<std::size_t>(depth) + 1);
+  auto& bucket = _byDepth[static_cast<std::size_t>(depth)];
+  b->depth = depth;
+  b->slot = bucket.size();
+  bucket.push_back(b);
+}
+
+void World::TakeOutOfDepth(BodyState* b) {
+  auto& bucket = _byDepth[static_cast<std::size_t>(b->depth)];
+  bucket[b->slot] = bucket.back();
+  bucket[b->slot]->slot = b->slot;
+  bucket.pop_back();
+}
+
+void World::AddBody(Rigidbody* r) {
+  auto* b = new BodyState();
+  b->owner = r;
+  r->_state = b;
+  btRigidBody::btRigidBodyConstructionInfo info(r->mass(), nullptr, _placeholder.get(),
+                                                btVector3(0, 0, 0));
+  b->rb = std::make_unique<btRigidBody>(info);
+  b->rb->setUserPointer(&b->obj);
+  b->rb->setSleepingThresholds(kSleepLinear, kSleepAngular);
+  b->obj.object = b->rb.get();
+  b->obj.body = b;
+  b->rb->setWorldTransform(PoseOf(r->transform));
+  b->rb->setLinearVelocity(ToBt(r->_heldVelocity));
+  b->rb->setAngularVelocity(ToBt(r->_heldAngularVelocity));
+  r->_heldVelocity = r->_heldAngularVelocity = Vector3::zero;
+  PlaceInDepth(b, DepthOf(r->transform));
+  ++_bodyCount;
+  MarkBodyDirty(b);
+  // Colliders below may belong to this body from now on; waiting joints may now resolve.
+  std::vector<Collider*> below;
+  r->gameObject->GetComponentsInChildren(below);
+  for (Collider* c : below)
+    if (c->_state) MarkColliderDirty(c->_state, false, true);
+  for (JointState* j : _joints)
+    if (!j->constraint) MarkJointDirty(j, false);
+}
+
+void World::RemoveBody(Rigidbody* r) {
+  BodyState* b = r->_state;
+  if (!b) return;
+  while (!b->joints.empty()) {
+    JointState* j = b->joints.back();
+    RemoveConstraint(j);
+    MarkJointDirty(j, false);
+  }
+  for (ColliderState* c : b->attached) {
+    RemoveOwnObject(c);
+    c->body = nullptr;
+    c->childIndex = -1;
+    if (!c->owner->gameObject->IsDestroyRequested()) MarkColliderDirty(c, false, true);
+  }
+  b->attached.clear();
+  if (b->inWorld) _world->removeRigidBody(b->rb.get());
+  std::erase(_dirtyBodies, b);
+  TakeOutOfDepth(b);
+  --_bodyCount;
+  r->_state = nullptr;
+  delete b;
+}
+
+void World::AddCollider(Collider* c) {
+  auto* s = new ColliderState();
+  s->owner = c;
+  c->_state = s;
+  s->index = _colliders.size();
+  s->layer = c->gameObject->layer;
+  _colliders.push_back(s);
+  MarkColliderDirty(s, true, true);
+}
+
+void World::RemoveCollider(Collider* c) {
+  ColliderState* s = c->_state;
+  if (!s) return;
+  Detach(s);
+  RemoveOwnObject(s);
+  std::erase(_dirtyColliders, s);
+  _colliders[s->index] = _colliders.back();
+  _colliders[s->index]->index = s->index;
+  _colliders.pop_back();
+  c->_state = nullptr;
+  delete s;
+}
+
+void World::AddJoint(CharacterJoint* j) {
+  auto* s = new JointState();
+  s->owner = j;
+  j->_state = s;
+  _joints.push_back(s);
+  MarkJointDirty(s, true);
+}
+
+void World::RemoveJoint(CharacterJoint* j) {
+  JointState* s = j->_state;
+  if (!s) return;
+  RemoveConstraint(s);
+  std::erase(_dirtyJoints, s);
+  std::erase(_joints, s);
+  j->_state = nullptr;
+  delete s;
+}
+
+void World::MarkBodyDirty(BodyState* b) {
+  _dirty = true;
+  if (b->queued) return;
+  b->queued = true;
+  _dirtyBodies.push_back(b);
+}
+
+void World::MarkColliderDirty(ColliderState* c, bool shape, bool attach) {
+  _dirty = true;
+  c->shapeDirty |= shape;
+  c->attachDirty |= attach;
+  if (c->queued) return;
+  c->queued = true;
+  _dirtyColliders.push_back(c);
+}
+
+void World::MarkJointDirty(JointState* j, bool resetFrames) {
+  _dirty = true;
+  if (resetFrames) j->framesValid = false;
+  if (j->queued) return;
+  j->queued = true;
+  _dirtyJoints.push_back(j);
+}
+
+// ---- rebuilding ------------------------------------------------------------------------------
+
+BodyState* World::FindBody(const Collider* c) const {
+  for (const Transform* t = c->transform; t; t = t->parent())
+    if (Rigidbody* r = t->gameObject->GetComponent<Rigidbody>())
+      if (r->_state) return r->_state;
+  return nullptr;
+}
+
+void World::RemoveOwnObject(ColliderState* c) {
+  if (!c->own) return;
+  if (c->own->getBroadphaseHandle()) _world->removeCollisionObject(c->own.get());
+}
+
+void World::Detach(ColliderState* c) {
+  BodyState* b = c->body;
+  if (!b) return;
+  RemoveOwnObject(c);
+  c->own.reset();
+  std::erase(b->attached, c);
+  c->body = nullptr;
+  c->childIndex = -1;
+  // Its shape may be in the body's compound: out of the world until rebuilt.
+  if (b->inWorld) {
+    _world->removeRigidBody(b->rb.get());
+    b->inWorld = false;
+  }
+  MarkBodyDirty(b);
+}
+
+void World::RebuildColliderShape(ColliderState* c) {
+  c->built = ShapeBuild{};
+  c->built.allowConcave = !c->body || c->body->owner->isKinematic();
+  c->builtScale = c->owner->transform->lossyScale();
+  if (!c->owner->_BuildShape(c->built, c->builtScale)) c->built.shape.reset();
+  if (c->built.shape) c->built.shape->setUserPointer(c);
+}
+
+void World::RebuildStatic(ColliderState* c) {
+  RemoveOwnObject(c);
+  if (!c->built.shape) return;
+  if (!c->own) c->own = std::make_unique<btCollisionObject>();
+  btCollisionObject* o = c->own.get();
+  o->setCollisionShape(c->built.shape.get());
+  o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                       btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK |
+                       (c->owner->isTrigger() ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+  o->setWorldTransform(PoseOf(c->owner->transform) * Translation(c->built.center));
+  c->layer = c->owner->gameObject->layer;
+  c->ownObj = PhysObject{};
+  c->ownObj.object = o;
+  c->ownObj.colliders = {c->owner};
+  c->ownObj.trigger = c->owner->isTrigger();
+  c->ownObj.layerBits = LayerBit(c->layer);
+  o->setUserPointer(&c->ownObj);
+  _world->addCollisionObject(o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  o->setActivationState(ISLAND_SLEEPING);
+  c->childIndex = -1;
+  c->seenVersion = c->owner->transform->changeVersion();
+}
+
+void World::RebuildBody(BodyState* b) {
+  Rigidbody* r = b->owner;
+  btRigidBody* rb = b->rb.get();
+  if (b->inWorld) {
+    _world->removeRigidBody(rb);
+    b->inWorld = false;
+  }
+  for (ColliderState* c : b->attached) RemoveOwnObject(c);
+  const bool kinematic = r->isKinematic();
+
+  // Triangle meshes only on kinematic bodies: rebuild those built for the other kind.
+  for (ColliderState* c : b->attached)
+    if (c->built.wantsConcave && c->built.concave != kinematic) RebuildColliderShape(c);
+
+  const btTransform objectPose = PoseOf(r->transform);
+  const btTransform toObject = objectPose.inverse();
+  std::vector<ColliderState*> solids, triggers;
+  for (ColliderState* c : b->attached) {
+    c->layer = c->owner->gameObject->layer;
+    c->relToBody = c->owner->gameObject == r->gameObject
+                       ? btTransform::getIdentity()
+                       : toObject * PoseOf(c->owner->transform);
+    c->childIndex = -1;
+    if (!c->built.shape) continue;
+    (c->owner->isTrigger() ? triggers : solids).push_back(c);
+  }
+  std::vector<ColliderState*>& parts = solids.empty() ? triggers : solids;
+  const bool triggerBody = solids.empty() && !triggers.empty();
+
+  b->compound.reset();
+  b->obj.colliders.clear();
+  b->obj.layerBits = 0;
+  b->obj.trigger = triggerBody;
+  b->obj.kinematic = kinematic;
+  b->minExtent = 0.f;
+  btCollisionShape* shape = _placeholder.get();
+  if (parts.size() == 1) {
+    ColliderState* c = parts[0];
+    b->frame = c->relToBody * Translation(c->built.center);
+    shape = c->built.shape.get();
+  } else if (parts.size() > 1) {
+    btVector3 centroid(0, 0, 0);
+    float volume = 0.f;
+    for (ColliderState* c : parts) {
+      const btVector3 p = c->relToBody * c->built.center;
+      centroid += p * c->built.volume;
+      volume += c->built.volume;
+    }
+    if (volume > 0.f) {
+      centroid /= volume;
+    } else {
+      centroid.setZero();
+      for (ColliderState* c : parts) centroid += c->relToBody * c->built.center;
+      centroid /= static_cast<float>(parts.size());
+    }
+    b->frame = Translation(centroid);
+    b->compound = std::make_unique<btCompoundShape>(false, static_cast<int>(parts.size()));
+    const btTransform fromFrame = b->frame.inverse();
+    for (ColliderState* c : parts)
+      b->compound->addChildShape(fromFrame * c->relToBody * Translation(c->built.center),
+                                 c->built.shape.get());
+    shape = b->compound.get();
+  } else {
+    b->frame.setIdentity();
+  }
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    ColliderState* c = parts[i];
+    c->childIndex = static_cast<int>(i);
+    c->inBody = b->frame.inverse() * c->relToBody * Translation(c->built.center);
+    b->obj.colliders.push_back(c->owner);
+    b->obj.layerBits |= LayerBit(c->layer);
+    b->minExtent = i == 0 ? c->built.minExtent : std::min(b->minExtent, c->built.minExtent);
+  }
+
+  rb->setCollisionShape(shape);
+  int flags = btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+  if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+  if (triggerBody) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  rb->setCollisionFlags(flags);
+  if (kinematic) {
+    rb->setMassProps(0.f, btVector3(0, 0, 0));
+  } else {
+    btVector3 inertia(0, 0, 0);
+    const float mass = std::max(r->mass(), 1e-7f);
+    shape->calculateLocalInertia(mass, inertia);
+    rb->setMassProps(mass, inertia);
+  }
+  rb->updateInertiaTensor();
+  const btTransform pose = objectPose * b->frame;
+  rb->setWorldTransform(pose);
+  rb->setInterpolationWorldTransform(pose);
+  ApplyDamping(b);
+  ApplyFactors(b);
+  ApplyCcd(b);
+  _world->addRigidBody(rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  b->inWorld = true;
+  ApplyGravity(b);
+  rb->activate(true);
+
+  // Triggers of a body with solid colliders ride along as objects of their own.
+  if (!triggerBody) {
+    for (ColliderState* c : triggers) {
+      if (!c->own) c->own = std::make_unique<btCollisionObject>();
+      btCollisionObject* o = c->own.get();
+      o->setCollisionShape(c->built.shape.get());
+      o->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
+                           btCollisionObject::CF_NO_CONTACT_RESPONSE |
+                           btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+      c->ownObj = PhysObject{};
+      c->ownObj.object = o;
+      c->ownObj.body = b;
+      c->ownObj.colliders = {c->owner};
+      c->ownObj.trigger = true;
+      c->ownObj.kinematic = kinematic;
+      c->ownObj.layerBits = LayerBit(c->layer);
+      o->setUserPointer(&c->ownObj);
+      o->setWorldTransform(pose * c->inBody);
+      _world->addCollisionObject(o, btBroadphaseProxy::DefaultFilter,
+                                 btBroadphaseProxy::AllFilter);
+    }
+  }
+  for (ColliderState* c : b->attached)
+    if (!c->built.shape || c->childIndex >= 0) c->own.reset();
+
+  b->seenVersion = r->transform->changeVersion();
+  for (ColliderState* c : b->attached) c->seenVersion = c->owner->transform->changeVersion();
+  b->dirty = false;
+  for (JointState* j : b->joints) MarkJointDirty(j, false);
+}
+
+void World::RemoveConstraint(JointState* j) {
+  if (!j->constraint) return;
+  _world->removeConstraint(j->constraint.get());
+  if (j->a) std::erase(j->a->joints, j);
+  if (j->b) std::erase(j->b->joints, j);
+  j->a = j->b = nullptr;
+  j->constraint.reset();
+}
+
+void World::RebuildJoint(JointState* j) {
+  RemoveConstraint(j);
+  CharacterJoint* joint = j->owner;
+  Rigidbody* own = joint->GetComponent<Rigidbody>();
+  if (!own || !own->_state || !own->_state->inWorld) return;
+  Rigidbody* other = joint->connectedBody();
+  const bool toWorld = !other && !joint->_connectedBody.IsExpired();
+  if (!toWorld && (!other || !other->_state || !other->_state->inWorld || other == own)) return;
+  BodyState* a = own->_state;
+  BodyState* b = toWorld ? nullptr : other->_state;
+
+  if (!j->framesValid) {
+    // Joint frame: x along the twist axis, y along swing axis 1, z = x × y; the rest pose is
+    // the bodies' relative pose now.
+    btVector3 x = ToBt(joint->axis());
+    if (x.length2() < 1e-12f) x = btVector3(1, 0, 0);
+    x.normalize();
+    btVector3 y = ToBt(joint->swingAxis());
+    y -= x * x.dot(y);
+    if (y.length2() < 1e-12f) {
+      btVector3 unused;
+      btPlaneSpace1(x, y, unused);
+    }
+    y.normalize();
+    const btVector3 z = x.cross(y);
+    const btMatrix3x3 basis(x.x(), y.x(), z.x(), x.y(), y.y(), z.y(), x.z(), y.z(), z.z());
+    const Vector3 s = own->transform->lossyScale();
+    const Vector3 anchor = joint->anchor();
+    j->frameA = btTransform(basis, btVector3(anchor.x * s.x, anchor.y * s.y, anchor.z * s.z));
+    const btTransform worldFrame = PoseOf(own->transform) * j->frameA;
+    j->frameB = b ? PoseOf(other->transform).inverse() * worldFrame : worldFrame;
+    j->framesValid = true;
+  }
+
+  // Bullet's angles are those of its first body in the frame of its second: this body goes
+  // first. Euler order with the twist applied first, about the limb's own axis; the smaller
+  // swing goes in the middle, the one axis that must stay below 90 degrees.
+  const auto rad = [](float deg, float most) { return std::clamp(deg, 0.f, most) * Mathf::Deg2Rad; };
+  float low = std::clamp(joint->lowTwistLimit().limit, -180.f, 180.f);
+  float high = std::clamp(joint->highTwistLimit().limit, -180.f, 180.f);
+  if (low > high) std::swap(low, high);
+  const float swing1 = joint->swing1Limit().limit, swing2 = joint->swing2Limit().limit;
+  const bool swing1Middle = swing1 <= swing2;
+  const float s1 = rad(swing1, swing1Middle ? 88.f : 180.f);
+  const float s2 = rad(swing2, swing1Middle ? 180.f : 88.f);
+  const btTransform inOwn = a->frame.inverse() * j->frameA;
+  const btTransform inOther = b ? b->frame.inverse() * j->frameB : j->frameB;
+  btRigidBody& second = b ? *b->rb : btTypedConstraint::getFixedBody();
+  j->constraint = std::make_unique<btGeneric6DofSpring2Constraint>(
+      *a->rb, second, inOwn, inOther, swing1Middle ? RO_ZYX : RO_YZX);
+  btGeneric6DofSpring2Constraint* c = j->constraint.get();
+  c->setLinearLowerLimit(btVector3(0, 0, 0));
+  c->setLinearUpperLimit(btVector3(0, 0, 0));
+  c->setAngularLowerLimit(btVector3(low * Mathf::Deg2Rad, -s1, -s2));
+  c->setAngularUpperLimit(btVector3(high * Mathf::Deg2Rad, s1, s2));
+  c->setBounce(3, std::max(joint->lowTwistLimit().bounciness, joint->highTwistLimit().bounciness));
+  c->setBounce(4, joint->swing1Limit().bounciness);
+  c->setBounce(5, joint->swing2Limit().bounciness);
+  _world->addConstraint(c, !joint->enableCollision());
+  j->a = a;
+  j->b = b;
+  a->joints.push_back(j);
+  if (b) b->joints.push_back(j);
+}
+
+void World::FlushNow() {
+  while (!_dirtyColliders.empty() || !_dirtyBodies.empty() || !_dirtyJoints.empty()) {
+    std::vector<ColliderState*> colliders;
+    colliders.swap(_dirtyColliders);
+    for (ColliderState* c : colliders) {
+      c->queued = false;
+      if (c->attachDirty) {
+        c->attachDirty = false;
+        BodyState* nb = FindBody(c->owner);
+        if (nb != c->body) {
+          if (c->body) {
+            Detach(c);
+          } else {
+            RemoveOwnObject(c);
+            c->own.reset();
+          }
+          c->body = nb;
+          if (nb) nb->attached.push_back(c);
+        }
+      }
+      if (c->shapeDirty) {
+        c->shapeDirty = false;
+        if (c->body && c->body->inWorld) {
+          _world->removeRigidBody(c->body->rb.get());
+          c->body->inWorld = false;
+        }
+        RemoveOwnObject(c);
+        RebuildColliderShape(c);
+      }
+      if (c->body) MarkBodyDirty(c->body);
+      else RebuildStatic(c);
+    }
+    std::vector<BodyState*> bodies;
+    bodies.swap(_dirtyBodies);
+    for (BodyState* b : bodies) {
+      b->queued = false;
+      RebuildBody(b);
+    }
+    std::vector<JointState*> joints;
+    joints.swap(_dirtyJoints);
+    for (JointState* j : joints) {
+      j->queued = false;
+      RebuildJoint(j);
+    }
+  }
+  _dirty = false;
+}
+
+// ---- per-body settings --------------------------------------------------------------------
+
+void World::ApplyDamping(BodyState* b) {
+  // drag d keeps max(0, 1 - d·dt) of the speed per step; Bullet keeps (1 - damping)^dt.
+  const float dt = _dampingDt;
+  const auto toBullet = [dt](float drag) {
+    const float keep = std::max(0.f, 1.f - std::max(0.f, drag) * dt);
+    return keep <= 0.f ? 1.f : 1.f - std::pow(keep, 1.f / dt);
+  };
+  b->rb->setDamping(toBullet(b->owner->drag()), toBullet(b->owner->angularDrag()));
+}
+
+void World::ApplyFactors(BodyState* b) {
+  const RigidbodyConstraints c = b->owner->constraints();
+  const auto keep = [c](RigidbodyConstraints f) { return HasFlag(c, f) ? 0.f : 1.f; };
+  b->rb->setLinearFactor(btVector3(keep(RigidbodyConstraints::FreezePositionX),
+                                   keep(RigidbodyConstraints::FreezePositionY),
+                                   keep(RigidbodyConstraints::FreezePositionZ)));
+  const btVector3 angular(keep(RigidbodyConstraints::FreezeRotationX),
+                          keep(RigidbodyConstraints::FreezeRotationY),
+                          keep(RigidbodyConstraints::FreezeRotationZ));
+  b->rb->setAngularFactor(angular);
+  // The implicit gyroscopic term ignores the angular factor; frozen axes would drift.
+  int flags = b->rb->getFlags();
+  if (angular == btVector3(1, 1, 1)) flags |= BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+  else flags &= ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+  b->rb->setFlags(flags);
+  b->rb->setLinearVelocity(b->rb->getLinearVelocity() * b->rb->getLinearFactor());
+  b->rb->setAngularVelocity(b->rb->getAngularVelocity() * angular);
+}
+
+void World::ApplyGravity(BodyState* b) {
+  btRigidBody* rb = b->rb.get();
+  if (b->owner->useGravity() && !b->owner->isKinematic()) {
+    rb->setFlags(rb->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+    rb->setGravity(ToBt(Gravity()));
+  } else {
+    rb->setFlags(rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    rb->setGravity(btVector3(0, 0, 0));
+  }
+}
+
+void World::ApplyCcd(BodyState* b) {
+  const bool continuous =
+      b->owner->collisionDetectionMode() == CollisionDetectionMode::Continuous &&
+      b->minExtent > 0.f;
+  // Trigger bodies get no response from Bullet's own sweep, so the world sweeps them itself.
+  b->sweep = continuous && b->obj.trigger && !b->compound && b->rb->getCollisionShape()->isConvex();
+  if (continuous && !b->obj.trigger) {
+    b->rb->setCcdMotionThreshold(b->minExtent);
+    b->rb->setCcdSweptSphereRadius(0.9f * b->minExtent);
+  } else {
+    b->rb->setCcdMotionThreshold(0.f);
+  }
+}
+
+void World::UpdateFollowers(BodyState* b) {
+  const btTransform& pose = b->rb->getWorldTransform();
+  for (ColliderState* c : b->attached) {
+    if (!c->own || !c->own->getBroadphaseHandle()) continue;
+    c->own->setWorldTransform(pose * c->inBody);
+    c->own->setActivationState(b->rb->getActivationState());
+  }
+}
+
+void World::WroteTransform(BodyState* b) {
+  b->seenVersion = b->owner->transform->changeVersion();
+  for (ColliderState* c : b->attached) c->seenVersion = c->owner->transform->changeVersion();
+}
+
+void World::Teleport(BodyState* b, const btTransform& objectPose) {
+  btRigidBody* rb = b->rb.get();
+  const btTransform pose = objectPose * b->frame;
+  rb->setWorldTransform(pose);
+  rb->setInterpolationWorldTransform(pose);
+  if (b->owner->isKinematic()) {
+    rb->setLinearVelocity(btVector3(0, 0, 0));
+    rb->setAngularVelocity(btVector3(0, 0, 0));
+  }
+  if (!b->inWorld) return;
+  rb->activate(true);
+  _world->updateSingleAabb(rb);
+  UpdateFollowers(b);
+  for (ColliderState* c : b->attached)
+    if (c->own && c->own->getBroadphaseHandle()) _world->updateSingleAabb(c->own.get());
+}
+
+void World::GravityChanged() {
+  _world->setGravity(ToBt(Gravity()));
+  for (auto& bucket : _byDepth)
+    for (BodyState* b : bucket) ApplyGravity(b);
+}
+
+void World::RefreshLayers(std::uint32_t layerBits) {
+  for (ColliderState* c : _colliders) {
+    if (!(LayerBit(c->layer) & layerBits)) continue;
+    if (c->body) MarkBodyDirty(c->body);
+    else MarkColliderDirty(c, false, false);
+  }
+}
+
+float World::LongestUsefulDistance(const btVector3& from) const {
+  btVector3 lo, hi;
+  _broadphase->getBroadphaseAabb(lo, hi);
+  float far2 = 0.f;
+  for (int i = 0; i < 8; ++i) {
+    const btVector3 corner(i & 1 ? hi.x() : lo.x(), i & 2 ? hi.y() : lo.y(),
+                           i & 4 ? hi.z() : lo.z());
+    far2 = std::max(far2, (corner - from).length2());
+  }
+  return std::sqrt(far2) + 1.f;
+}
+
+// ---- the step ------------------------------------------------------------------------------
+
+void World::SyncTransforms() {
+  Flush();
+  for (ColliderState* c : _colliders) {
+    const GameObject* go = c->owner->gameObject;
+    if (go->layer != c->layer) {
+      c->layer = go->layer;
+      if (c->body) MarkBodyDirty(c->body);
+      else MarkColliderDirty(c, false, false);
+    }
+    const Transform* t = c->owner->transform;
+    const std::uint32_t version = t->changeVersion();
+    if (version == c->seenVersion) continue;
+    c->seenVersion = version;
+    if (!NearScale(t->lossyScale(), c->builtScale)) MarkColliderDirty(c, true, false);
+    if (!c->body) {
+      if (FindBody(c->owner)) {
+        MarkColliderDirty(c, false, true);
+      } else if (c->own && c->own->getBroadphaseHandle()) {
+        c->own->setWorldTransform(PoseOf(t) * Translation(c->built.center));
+        _world->updateSingleAabb(c->own.get());
+      }
+    } else if (go != c->body->owner->gameObject) {
+      // A child collider: it may have left its body or moved against it.
+      if (FindBody(c->owner) != c->body) {
+        MarkColliderDirty(c, false, true);
+      } else {
+        const btTransform rel = PoseOf(c->body->owner->transform).inverse() * PoseOf(t);
+        if (!NearPose(rel, c->relToBody)) MarkBodyDirty(c->body);
+      }
+    }
+  }
+  std::vector<BodyState*> moved;
+  for (auto& bucket : _byDepth)
+    for (BodyState* b : bucket) {
+      const Transform* t = b->owner->transform;
+      const std::uint32_t version = t->changeVersion();
+      if (version == b->seenVersion) continue;
+      b->seenVersion = version;
+      Teleport(b, PoseOf(t));
+      if (DepthOf(t) != b->depth) moved.push_back(b);
+    }
+  for (BodyState* b : moved) {
+    TakeOutOfDepth(b);
+    PlaceInDepth(b, DepthOf(b->owner->transform));
+  }
+  Flush();
+}
+
+void World::Step(float dt) {
+  if (_stepping || _dispatching) {
+    Log::Error("Physics: the world cannot be stepped from inside a step or a contact callback");
+    return;
+  }
+  if (!(dt > 0.f)) return;
+  _stepping = true;
+  if (dt != _dampingDt) {
+    _dampingDt = dt;
+    for (auto& bucket : _byDepth)
+      for (BodyState* b : bucket) ApplyDamping(b);
+  }
+  SyncTransforms();
+  for (auto& bucket : _byDepth)
+    for (BodyState* b : bucket) {
+      if (!b->inWorld) continue;
+      btRigidBody* rb = b->rb.get();
+      if (b->hasMovePosition || b->hasMoveRotation) {
+        const btTransform current = b->ObjectPose();
+        const btTransform target(
+            b->hasMoveRotation ? ToBt(b->moveRotation) : current.getRotation(),
+            b->hasMovePosition ? ToBt(b->movePosition) : current.getOrigin());
+        b->hasMovePosition = b->hasMoveRotation = false;
+        if (b->owner->isKinematic()) {
+          // The previous pose stays the interpolation pose: Bullet derives the velocity.
+          rb->setWorldTransform(target * b->frame);
+          rb->activate(true);
+          b->moved = true;
+          UpdateFollowers(b);
+        } else {
+          Teleport(b, target);
+        }
+      }
+      if (b->sweep) b->stepStart = rb->getWorldTransform();
+      b->preVelocity = rb->getLinearVelocity();
+    }
+  _world->stepSimulation(dt, 0, dt);
+  SweepTriggerBodies();
+  WriteBack();
+  CollectContacts();
+  _stepping = false;
+  DispatchContacts();
+}
+
+void World::SweepTriggerBodies() {
+  _swept.clear();
+  static std::vector<TriggerSweep::Hit> hits;
+  for (auto& bucket : _byDepth)
+    for (BodyState* b : bucket) {
+      if (!b->sweep || !b->inWorld || b->owner->isKinematic()) continue;
+      btRigidBody* rb = b->rb.get();
+      if (!rb->isActive()) continue;
+      const btTransform from = b->stepStart;
+      btTransform to = rb->getWorldTransform();
+      const btVector3 motion = to.getOrigin() - from.getOrigin();
+      // Moving less than its own half size, a body cannot skip over anything.
+      if (motion.length2() < b->minExtent * b->minExtent) continue;
+      hits.clear();
+      TriggerSweep sweep(b, hits);
+      _world->convexSweepTest(static_cast<const btConvexShape*>(rb->getCollisionShape()), from,
+                              to, sweep);
+      if (hits.empty()) continue;
+      Collider* self = b->obj.colliders.front();
+      float firstNew = 2.f;
+      for (const auto& h : hits) {
+        Collider* x = self;
+        Collider* y = h.collider;
+        const std::uint64_t key = PairKey(x, y);
+        const auto it = std::lower_bound(_pairs.begin(), _pairs.end(), key,
+                                         [](const Pair& p, std::uint64_t k) { return p.key < k; });
+        const bool known = it != _pairs.end() && it->key == key;
+        if (!known) firstNew = std::min(firstNew, h.fraction);
+      }
+      const float reach = std::min(firstNew, 1.f);
+      for (const auto& h : hits) {
+        if (h.fraction > reach) continue;
+        Pair p;
+        Collider* x = self;
+        Collider* y = h.collider;
+        p.key = PairKey(x, y);
+        p.a = x;
+        p.b = y;
+        p.distance = -1.f;
+        p.trigger = true;
+        _swept.push_back(p);
+      }
+      if (firstNew <= 1.f) {
+        // Stop where it first touches something new, so that the contact is reported where
+        // it happened and the body does not end up behind what it hit.
+        to.setOrigin(from.getOrigin() + motion * firstNew);
+        rb->setWorldTransform(to);
+        rb->setInterpolationWorldTransform(to);
+        _world->updateSingleAabb(rb);
+      }
+    }
+}
+
+void World::WriteBack() {
+  for (auto& bucket : _byDepth)
+    for (BodyState* b : bucket) {
+      if (!b->inWorld) continue;
+      Transform* t = b->owner->transform;
+      if (b->owner->isKinematic()) {
+        if (!b->moved) continue;
+        b->moved = false;
+      } else if (!b->rb->isActive() && t->changeVersion() == b->seenVersion) {
+        continue;
+      }
+      const btTransform pose = b->ObjectPose();
+      t->SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
+      WroteTransform(b);
+      if (b->attached.size() > b->obj.colliders.size()) UpdateFollowers(b);
+    }
+}
+
+void World::CollectContacts() {
+  _found.clear();
+  const auto add = [this](Collider* a, Collider* b, float distance,
+                          const btPersistentManifold* m, bool trigger) {
+    if (!a || !b || a == b) return;
+    Pair p;
+    p.key = PairKey(a, b);
+    p.a = a;
+    p.b = b;
+    p.distance = distance;
+    p.manifold = m;
+    p.trigger = trigger;
+    _found.push_back(p);
+  };
+  const int n = _dispatcher->getNumManifolds();
+  for (int i = 0; i < n; ++i) {
+    const btPersistentManifold* m = _dispatcher->getManifoldByIndexInternal(i);
+    const int points = m->getNumContacts();
+    if (points == 0) continue;
+    const PhysObject* A = ObjOf(m->getBody0());
+    const PhysObject* B = ObjOf(m->getBody1());
+    if (!A || !B || A->colliders.empty() || B->colliders.empty()) continue;
+    const bool trigger = A->trigger || B->trigger;
+    if (A->colliders.size() == 1 && B->colliders.size() == 1) {
+      float d = m->getContactPoint(0).getDistance();
+      for (int k = 1; k < points; ++k) d = std::min(d, m->getContactPoint(k).getDistance());
+      add(A->colliders[0], B->colliders[0], d, m, trigger);
+    } else {
+      for (int k = 0; k < points; ++k) {
+        const btManifoldPoint& pt = m->getContactPoint(k);
+        Collider* ca = A->ColliderAt(pt.m_index0);
+        Collider* cb = B->ColliderAt(pt.m_index1);
+        if (!LayersCollide(LayerBit(ca->_state->layer), LayerBit(cb->_state->layer))) continue;
+        add(ca, cb, pt.getDistance(), m, trigger);
+      }
+    }
+  }
+  _found.insert(_found.end(), _swept.begin(), _swept.end());
+  std::sort(_found.begin(), _found.end(), [](const Pair& x, const Pair& y) {
+    return x.key != y.key ? x.key < y.key : x.distance < y.distance;
+  });
+  _found.erase(std::unique(_found.begin(), _found.end(),
+                           [](const Pair& x, const Pair& y) { return x.key == y.key; }),
+               _found.end());
+
+  // Compare with the pairs touching after the last step.
+  _next.clear();
+  _events.clear();
+  std::size_t i = 0, j = 0;
+  while (i < _pairs.size() || j < _found.size()) {
+    if (j == _found.size() || (i < _pairs.size() && _pairs[i].key < _found[j].key)) {
+      const Pair& gone = _pairs[i++];
+      if (gone.trigger && Live(gone.a.get()) && Live(gone.b.get()))
+        _events.push_back({ContactEvent::TriggerExit, gone.a, gone.b, {}, {}});
+      continue;
+    }
+    Pair& p = _found[j++];
+    if (i < _pairs.size() && _pairs[i].key == p.key) {
+      ++i;
+      _next.push_back(p);
+      continue;
+    }
+    if (p.distance > kEnterDistance) continue;
+    _next.push_back(p);
+    if (p.trigger) {
+      _events.push_back({ContactEvent::TriggerEnter, p.a, p.b, {}, {}});
+      continue;
+    }
+    // Collision enter: read the contact points now, while the manifold exists.
+    ContactEvent e{ContactEvent::CollisionEnter, p.a, p.b, {}, {}};
+    Collider* a = p.a.get();
+    Collider* b = p.b.get();
+    const PhysObject* A = ObjOf(p.manifold->getBody0());
+    const PhysObject* B = ObjOf(p.manifold->getBody1());
+    const bool aIsBody0 = std::find(A->colliders.begin(), A->colliders.end(), a) !=
+                              A->colliders.end() &&
+                          std::find(B->colliders.begin(), B->colliders.end(), b) !=
+                              B->colliders.end();
+    const float side = aIsBody0 ? 1.f : -1.f;  // Bullet's normal points from body 1 to body 0
+    btVector3 impulse(0, 0, 0);
+    for (int k = 0; k < p.manifold->getNumContacts(); ++k) {
+      const btManifoldPoint& pt = p.manifold->getContactPoint(k);
+      const Collider* c0 = A->ColliderAt(pt.m_index0);
+      const Collider* c1 = B->ColliderAt(pt.m_index1);
+      if (!((c0 == a && c1 == b) || (c0 == b && c1 == a))) continue;
+      const btVector3 normalForA = pt.m_normalWorldOnB * side;
+      ContactPoint cp;
+      cp.point = FromBt((pt.m_positionWorldOnA + pt.m_positionWorldOnB) * 0.5f);
+      cp.normal = FromBt(normalForA);
+      cp.separation = pt.getDistance();
+      cp.thisCollider = a;
+      cp.otherCollider = b;
+      e.forA.contacts.push_back(cp);
+      cp.normal = -cp.normal;
+      cp.thisCollider = b;
+      cp.otherCollider = a;
+      e.forB.contacts.push_back(cp);
+      impulse += normalForA * pt.m_appliedImpulse;
+    }
+    const auto velocityOf = [](const Collider* c) {
+      const BodyState* body = c->_state->body;
+      if (!body) return Vector3::zero;
+      return FromBt(body->owner->isKinematic() ? body->rb->getLinearVelocity()
+                                               : body->preVelocity);
+    };
+    const auto describe = [](Collision& out, Collider* other) {
+      out.collider = other;
+      BodyState* body = other->_state->body;
+      out.rigidbody = body ? body->owner : nullptr;
+      out.transform = body ? body->owner->transform : other->transform;
+      out.gameObject = body ? body->owner->gameObject : other->gameObject;
+    };
+    describe(e.forA, b);
+    describe(e.forB, a);
+    e.forA.relativeVelocity = velocityOf(b) - velocityOf(a);
+    e.forB.relativeVelocity = -e.forA.relativeVelocity;
+    e.forA.impulse = FromBt(impulse);
+    e.forB.impulse = -e.forA.impulse;
+    _events.push_back(std::move(e));
+  }
+  _pairs.swap(_next);
+}
+
+void World::DispatchContacts() {
+  if (_events.empty()) return;
+  _dispatching = true;
+  // Each side's object, and its body's object when that is another one (compound bodies).
+  const auto send = [this](Collider* self, const auto& call) {
+    _targets.clear();
+    GameObject* go = self->gameObject;
+    for (const auto& c : go->components()) _targets.emplace_back(c.get());
+    if (const BodyState* body = self->_state->body)
+      if (body->owner->gameObject != go)
+        for (const auto& c : body->owner->gameObject->components()) _targets.emplace_back(c.get());
+    for (std::size_t k = 0; k < _targets.size(); ++k)
+      if (Component* c = _targets[k].get())
+        if (c->_awoken) call(c);
+  };
+  std::vector<ContactEvent> events;
+  events.swap(_events);
+  for (ContactEvent& e : events) {
+    for (int side = 0; side < 2; ++side) {
+      Collider* self = (side == 0 ? e.a : e.b).get();
+      Collider* other = (side == 0 ? e.b : e.a).get();
+      if (!Live(self) || !Live(other)) break;
+      switch (e.kind) {
+        case ContactEvent::TriggerEnter:
+          send(self, [other](Component* c) { c->OnTriggerEnter(other); });
+          break;
+        case ContactEvent::TriggerExit:
+          send(self, [other](Component* c) { c->OnTriggerExit(other); });
+          break;
+        case ContactEvent::CollisionEnter: {
+          const Collision& collision = side == 0 ? e.forA : e.forB;
+          send(self, [&collision](Component* c) { c->OnCollisionEnter(collision); });
+          break;
+        }
+      }
+    }
+  }
+  _dispatching = false;
+}
+
+}  // namespace aegis::phys

@@ -1,0 +1,248 @@
+// Internal to platform/physics: the Bullet world behind the components. Nothing outside this
+// folder includes it (it pulls in Bullet).
+//
+// Ownership: the World owns every Bullet object and the per-component states; components keep
+// a raw pointer to their state while they are live. Component changes mark states dirty; the
+// world rebuilds them in Flush, which runs before every step and every query.
+#pragma once
+
+#include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+
+namespace aegis {
+
+class CharacterJoint;
+class Collider;
+class Rigidbody;
+class Transform;
+
+namespace phys {
+
+inline btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
+inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
+inline Quaternion FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+btTransform PoseOf(const Transform* t);  // world position and rotation, no scale
+// Data files name engine fields without the leading underscore their members carry.
+bool PlainFieldNames(const ClassInfo* cls);
+
+struct BodyState;
+struct ColliderState;
+struct JointState;
+
+// What the world knows of one Bullet collision object (its user pointer).
+struct PhysObject {
+  btCollisionObject* object = nullptr;
+  BodyState* body = nullptr;           // the body it moves with; null for a static collider
+  std::vector<Collider*> colliders;    // compound child i is colliders[i]; one when not compound
+  bool trigger = false;                // no contact response
+  bool kinematic = false;              // of its body
+  std::uint32_t layerBits = 0;         // 1 << layer of each collider, when last synced
+
+  Collider* ColliderAt(int childIndex) const {
+    if (colliders.size() > 1 && childIndex >= 0 &&
+        static_cast<std::size_t>(childIndex) < colliders.size())
+      return colliders[static_cast<std::size_t>(childIndex)];
+    return colliders.empty() ? nullptr : colliders.front();
+  }
+};
+
+inline PhysObject* ObjOf(const btCollisionObject* o) {
+  return o ? static_cast<PhysObject*>(o->getUserPointer()) : nullptr;
+}
+
+// A collider's shape, built from its fields and its object's scale.
+struct ShapeBuild {
+  bool allowConcave = true;                           // in: false on dynamic bodies
+  std::unique_ptr<btCollisionShape> shape;            // out
+  std::unique_ptr<btStridingMeshInterface> mesh;      // out: triangles of a concave shape
+  btVector3 center{0, 0, 0};                          // out: shape origin in the object frame
+  float volume = 0.f;                                 // out: m³, weights the centre of mass
+  float minExtent = 0.f;                              // out: smallest half size (m)
+  bool concave = false;                               // out: built as triangles
+  bool wantsConcave = false;                          // out: the fields ask for triangles
+};
+
+struct ColliderState {
+  Collider* owner = nullptr;
+  std::size_t index = 0;  // in World::colliders
+  ShapeBuild built;
+  Vector3 builtScale;
+  BodyState* body = nullptr;  // attached body; null: static
+  int childIndex = -1;        // place in its body's shape; -1 when it has an object of its own
+  btTransform inBody = btTransform::getIdentity();   // shape frame in the body frame
+  btTransform relToBody = btTransform::getIdentity();  // object frame in the body's object frame
+  std::unique_ptr<btCollisionObject> own;  // static object, or trigger follower of a body
+  PhysObject ownObj;
+  std::uint32_t seenVersion = 0;
+  int layer = 0;
+  bool shapeDirty = true;
+  bool attachDirty = true;
+  bool queued = false;
+};
+
+struct BodyState {
+  Rigidbody* owner = nullptr;
+  std::unique_ptr<btRigidBody> rb;
+  PhysObject obj;
+  std::unique_ptr<btCompoundShape> compound;
+  std::vector<ColliderState*> attached;  // live colliders moving with this body
+  std::vector<JointState*> joints;       // joints with a constraint on this body
+  btTransform frame = btTransform::getIdentity();  // body frame in the object frame
+  int depth = 0;                // hierarchy depth; parents write back before children
+  std::size_t slot = 0;         // in World::byDepth[depth]
+  std::uint32_t seenVersion = 0;
+  bool inWorld = false;
+  bool dirty = true;
+  bool queued = false;
+  bool hasMovePosition = false;
+  bool hasMoveRotation = false;
+  bool moved = false;           // a kinematic move ran this step: write the pose back
+  bool sweep = false;           // trigger-only Continuous body: swept after each step
+  float minExtent = 0.f;
+  Vector3 movePosition;
+  Quaternion moveRotation;
+  btTransform stepStart;        // pose before the step, for sweeps
+  btVector3 preVelocity{0, 0, 0};  // velocity before the step, for collision reports
+  float massDamping = -1.f;     // dt the damping values were computed for
+
+  btTransform ObjectPose() const { return rb->getWorldTransform() * frame.inverse(); }
+};
+
+struct JointState {
+  CharacterJoint* owner = nullptr;
+  std::unique_ptr<btGeneric6DofSpring2Constraint> constraint;
+  BodyState* a = nullptr;  // own body
+  BodyState* b = nullptr;  // connected body; null: the world
+  btTransform frameA;      // joint frame in the own object's frame
+  btTransform frameB;      // the same frame in the connected object's frame (world if none)
+  bool framesValid = false;
+  bool dirty = true;
+  bool queued = false;
+};
+
+// A touching pair of colliders, keyed by their instance ids (lower first).
+struct Pair {
+  std::uint64_t key = 0;
+  float distance = 0.f;  // smallest contact distance found
+  Ref<Collider> a, b;
+  const btPersistentManifold* manifold = nullptr;  // null for pairs found by a sweep
+  bool trigger = false;
+};
+
+class World {
+ public:
+  static World& Get();      // made on first use
+  static World* Peek();     // null before that
+  static void DestroyAll();  // engine reset
+
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  btDiscreteDynamicsWorld& dynamics() { return *_world; }
+
+  // ---- registration, from the components' live changes ----
+  void AddBody(Rigidbody* rb);
+  void RemoveBody(Rigidbody* rb);
+  void AddCollider(Collider* c);
+  void RemoveCollider(Collider* c);
+  void AddJoint(CharacterJoint* j);
+  void RemoveJoint(CharacterJoint* j);
+
+  void MarkBodyDirty(BodyState* b);
+  void MarkColliderDirty(ColliderState* c, bool shape, bool attach);
+  void MarkJointDirty(JointState* j, bool resetFrames);
+
+  // Body settings that need no rebuild.
+  void ApplyDamping(BodyState* b);
+  void ApplyFactors(BodyState* b);
+  void ApplyGravity(BodyState* b);
+  void ApplyCcd(BodyState* b);
+  void Teleport(BodyState* b, const btTransform& objectPose);
+  void UpdateFollowers(BodyState* b);
+  // After the body's pose was written to its transform: not a teleport.
+  void WroteTransform(BodyState* b);
+
+  // Rebuilds what is dirty. Cheap when nothing is.
+  void Flush() {
+    if (_dirty) FlushNow();
+  }
+  // Brings bodies and colliders in line with transforms and layers (teleports), then Flush.
+  void SyncTransforms();
+  void Step(float dt);
+
+  bool dispatching() const { return _dispatching; }
+  // Query ray length for "unlimited": far enough to leave everything in the world.
+  float LongestUsefulDistance(const btVector3& from) const;
+
+  // Pair rule shared by the broadphase and sweeps: layers collide, at least one side has a
+  // body, two solids need at least one dynamic body, never a body with itself.
+  static bool PairAllowed(const PhysObject& a, const PhysObject& b);
+
+  // ---- settings, kept across world rebuilds ----
+  static Vector3& Gravity();
+  static std::uint32_t* LayerMatrix();  // row l: bits of the layers l collides with
+
+  // Gravity() changed: every body that uses gravity takes it (sleeping ones too).
+  void GravityChanged();
+  // Re-adds every collision object on one of these layers, so pairs follow a matrix change.
+  void RefreshLayers(std::uint32_t layerBits);
+
+ private:
+  void FlushNow();
+  void RebuildColliderShape(ColliderState* c);
+  void RebuildStatic(ColliderState* c);
+  void RebuildBody(BodyState* b);
+  void RebuildJoint(JointState* j);
+  void Detach(ColliderState* c);
+  void RemoveOwnObject(ColliderState* c);
+  void RemoveConstraint(JointState* j);
+  void PlaceInDepth(BodyState* b, int depth);
+  void TakeOutOfDepth(BodyState* b);
+  BodyState* FindBody(const Collider* c) const;
+
+  void SweepTriggerBodies();
+  void WriteBack();
+  void CollectContacts();
+  void DispatchContacts();
+
+  std::unique_ptr<btDefaultCollisionConfiguration> _config;
+  std::unique_ptr<btCollisionDispatcher> _dispatcher;
+  std::unique_ptr<btDbvtBroadphase> _broadphase;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
+  std::unique_ptr<btDiscreteDynamicsWorld> _world;
+  std::unique_ptr<btOverlapFilterCallback> _filter;
+  std::unique_ptr<btSphereShape> _placeholder;  // shape of a body without colliders
+
+  std::vector<std::vector<BodyState*>> _byDepth;
+  std::size_t _bodyCount = 0;
+  std::vector<ColliderState*> _colliders;
+  std::vector<JointState*> _joints;
+  std::vector<BodyState*> _dirtyBodies;
+  std::vector<ColliderState*> _dirtyColliders;
+  std::vector<JointState*> _dirtyJoints;
+  bool _dirty = false;
+  bool _stepping = false;
+  bool _dispatching = false;
+  float _dampingDt = 0.02f;
+
+  std::vector<Pair> _pairs;     // touching after the last step, sorted by key
+  std::vector<Pair> _found;     // this step's scan
+  std::vector<Pair> _swept;     // pairs found by sweeps this step
+  std::vector<Pair> _next;
+  struct ContactEvent;
+  std::vector<ContactEvent> _events;
+  std::vector<Ref<class Component>> _targets;
+};
+
+}  // namespace phys
+}  // namespace aegis

@@ -1,0 +1,42 @@
+// Executes camera plans with OpenGL 3.3 core: shadow map, multisampled scene target, resolve,
+// present and read-back. Needs a current context; module-internal.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/render/RenderPlan.h"
+#include "platform/render/RenderSystem.h"
+
+namespace aegis::render_detail {
+
+class GLDevice {
+ public:
+  GLDevice();
+  ~GLDevice();
+  GLDevice(const GLDevice&) = delete;
+  GLDevice& operator=(const GLDevice&) = delete;
+
+  // False when shaders or targets cannot be made.
+  bool Init(int msaa);
+  void Shutdown();
+  int msaaSamples() const;
+  static constexpr int kShadowMapSize = 2048;
+
+  // Frame: (re)sizes the targets and clears them.
+  void BeginFrame(PixelSize size);
+  void DrawCamera(const CameraPlan& plan, RenderStats& stats);
+  // Resolves the multisampled image; the finished frame is then readable.
+  void EndFrame();
+  // Copies the finished frame to the window's framebuffer (scaled to `drawable`).
+  void Present(PixelSize drawable);
+  // The finished frame as RGB rows from the top; false when there is none.
+  bool ReadFrame(std::vector<std::uint8_t>& rgb, int& width, int& height);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> _impl;
+};
+
+}  // namespace aegis::render_detail

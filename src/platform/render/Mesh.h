@@ -1,0 +1,47 @@
+// Triangle meshes: the built-in primitives and meshes given in data (assets/Meshes/*.json).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/assets/DataAsset.h"
+#include "platform/core/Math.h"
+#include "platform/render/RenderTypes.h"
+
+namespace aegis {
+
+// Front faces wind clockwise as seen from the side their normal points to (the left-handed
+// counterpart of the usual rule), so Plane(a, b, c) of a triangle faces out.
+class Mesh : public DataAsset {
+ public:
+  std::vector<Vector3> vertices;
+  std::vector<Vector3> normals;  // one per vertex; recomputed when missing
+  std::vector<Vector2> uvs;      // one per vertex or none
+  std::vector<int> indices;      // three per triangle
+
+  // Local-space box of the vertices; kept by RecalculateBounds (and after loading).
+  const Bounds& bounds() const { return _bounds; }
+  void RecalculateBounds();
+  // Smooth normals from the triangles (area weighted).
+  void RecalculateNormals();
+  int triangleCount() const { return static_cast<int>(indices.size() / 3); }
+  // Call after editing the arrays in code: bounds are rebuilt and the GPU copy is refreshed.
+  void MarkModified();
+  std::uint32_t version() const { return _version; }
+
+  void OnLoaded() override;
+
+  // Shared, never destroyed.
+  static Mesh* GetPrimitive(PrimitiveType type);
+  // A mesh owned by the render module until the engine resets.
+  static Mesh* Create(std::string name = "Mesh");
+
+  BOOST_DESCRIBE_CLASS(Mesh, (DataAsset), (vertices, normals, uvs, indices), (), ())
+
+ private:
+  Bounds _bounds;
+  std::uint32_t _version = 1;
+};
+
+}  // namespace aegis

@@ -1,0 +1,34 @@
+// Draws the mesh of the MeshFilter on its object. Renderers with the same mesh and material
+// state are drawn together, one instanced draw call for all of them.
+#pragma once
+
+#include <string>
+
+#include "platform/render/RenderTypes.h"
+#include "platform/render/Renderer.h"
+
+namespace aegis {
+
+class Mesh;
+class MeshFilter;
+
+class MeshRenderer : public Renderer {
+ public:
+  MeshRenderer() { _kind = Kind::Mesh; }
+
+  Bounds bounds() const override;
+  // The mesh drawn (from the MeshFilter), or nullptr.
+  Mesh* mesh() const;
+
+  BOOST_DESCRIBE_CLASS(MeshRenderer, (Renderer), (), (), ())
+
+  void Awake() override;
+
+ private:
+  mutable Ref<MeshFilter> _filter;
+};
+
+// An object with a MeshFilter and a MeshRenderer for `type`, in the active scene.
+GameObject* CreatePrimitive(PrimitiveType type, std::string name = "");
+
+}  // namespace aegis

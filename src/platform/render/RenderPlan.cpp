@@ -1,0 +1,431 @@
+#include "platform/render/RenderPlan.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/core/GameObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderInternal.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/TrailRenderer.h"
+
+namespace aegis::render_detail {
+
+namespace {
+
+StateKey KeyFor(const Material* m, bool receiveShadows, bool dynamic) {
+  StateKey k;
+  k.texture = m->mainTexture();
+  k.mode = !m->IsTransparent() ? RenderMode::Opaque
+           : m->renderMode == RenderMode::Additive ? RenderMode::Additive
+                                                    : RenderMode::Transparent;
+  // Ribbons and particles face the camera: always two-sided and unlit.
+  k.lit = !dynamic && m->lit;
+  k.doubleSided = dynamic || m->doubleSided;
+  k.receiveShadows = k.lit && receiveShadows;
+  return k;
+}
+
+// Total order on state, so equal states end up next to each other after sorting.
+bool StateLess(const StateKey& a, const StateKey& b) {
+  const auto ta = reinterpret_cast<std::uintptr_t>(a.texture);
+  const auto tb = reinterpret_cast<std::uintptr_t>(b.texture);
+  if (ta != tb) return ta < tb;
+  const int fa = static_cast<int>(a.mode) << 3 | a.lit << 2 | a.doubleSided << 1 | a.receiveShadows;
+  const int fb = static_cast<int>(b.mode) << 3 | b.lit << 2 | b.doubleSided << 1 | b.receiveShadows;
+  return fa < fb;
+}
+
+Bounds TransformBounds(const Bounds& b, const Matrix4x4& m) {
+  Bounds out;
+  out.center = m.MultiplyPoint3x4(b.center);
+  for (int row = 0; row < 3; ++row)
+    out.extents[row] = std::abs(m(row, 0)) * b.extents.x + std::abs(m(row, 1)) * b.extents.y +
+                       std::abs(m(row, 2)) * b.extents.z;
+  return out;
+}
+
+InstanceData Instance(const Matrix4x4& m, const Color& c) {
+  InstanceData d;
+  std::memcpy(d.model, m.m, sizeof d.model);
+  d.color[0] = c.r;
+  d.color[1] = c.g;
+  d.color[2] = c.b;
+  d.color[3] = c.a;
+  return d;
+}
+
+// Appends to the last batch when it draws the same thing with the same state, else starts one.
+void AddToBatches(std::vector<DrawBatch>& batches, bool merge, bool stream, const Mesh* mesh,
+                  const StateKey& state, std::uint32_t first, std::uint32_t count) {
+  if (count == 0) return;
+  if (merge && !batches.empty()) {
+    DrawBatch& last = batches.back();
+    if (last.stream == stream && last.mesh == mesh && last.state == state &&
+        last.first + last.count == first) {
+      last.count += count;
+      return;
+    }
+  }
+  batches.push_back({stream, mesh, state, first, count});
+}
+
+}  // namespace
+
+Frustum Frustum::FromMatrix(const Matrix4x4& m) {
+  const Vector4 r0 = m.GetRow(0), r1 = m.GetRow(1), r2 = m.GetRow(2), r3 = m.GetRow(3);
+  Frustum f;
+  const Vector4 p[6] = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+  for (int i = 0; i < 6; ++i) {
+    const float len = std::sqrt(p[i].x * p[i].x + p[i].y * p[i].y + p[i].z * p[i].z);
+    f.planes[i] = len > 0.f ? p[i] / len : p[i];
+  }
+  return f;
+}
+
+bool Frustum::Intersects(const Bounds& b) const {
+  for (const Vector4& p : planes) {
+    const float d = p.x * b.center.x + p.y * b.center.y + p.z * b.center.z + p.w;
+    const float r = std::abs(p.x) * b.extents.x + std::abs(p.y) * b.extents.y +
+                    std::abs(p.z) * b.extents.z;
+    if (d + r < 0.f) return false;
+  }
+  return true;
+}
+
+void Planner::Build(Camera* cam, bool batching, float now, int shadowMapSize, CameraPlan& out) {
+  _now = now;
+  out.camera = cam;
+  out.viewport = cam->pixelRect();
+  out.clearFlags = cam->clearFlags;
+  out.background = cam->backgroundColor;
+  out.view = cam->worldToCameraMatrix();
+  out.projection = cam->projectionMatrix();
+  out.viewProjection = out.projection * out.view;
+  out.position = cam->transform->position();
+  out.forward = cam->transform->forward();
+  out.orthographic = cam->orthographic;
+  out.batching = batching;
+
+  Light* sun = Light::sun();
+  out.hasSun = sun != nullptr;
+  if (sun) {
+    out.toSun = -sun->transform->forward();
+    out.sunColor = sun->color * sun->intensity;
+  }
+  out.ambient = RenderSettings::ambientLight;
+  out.fog = RenderSettings::fog;
+  out.fogMode = RenderSettings::fogMode;
+  out.fogColor = RenderSettings::fogColor;
+  out.fogStart = RenderSettings::fogStartDistance;
+  out.fogEnd = RenderSettings::fogEndDistance;
+  out.fogDensity = RenderSettings::fogDensity;
+
+  out.opaque.clear();
+  out.transparent.clear();
+  out.shadow.enabled = false;
+  out.shadow.batches.clear();
+  out.instances.clear();
+  out.vertices.clear();
+  out.indices.clear();
+  out.visibleRenderers = 0;
+  out.shadowCasters = 0;
+  _opaque.clear();
+  _sorted.clear();
+  _opaqueDynamic.clear();
+
+  const Frustum frustum = Frustum::FromMatrix(out.viewProjection);
+  Bounds receivers;
+  bool anyReceiver = false;
+  for (Renderer* r : GetWorld().renderers) {
+    if (((cam->cullingMask >> (r->gameObject->layer & 31)) & 1u) == 0) continue;
+    const Bounds b = r->bounds();
+    if (!frustum.Intersects(b)) continue;
+    r->_visibleNow = true;
+    ++out.visibleRenderers;
+    const Material* m = r->drawnMaterial();
+    const float dist = out.orthographic ? Vector3::Dot(b.center - out.position, out.forward)
+                                        : (b.center - out.position).sqrMagnitude();
+    if (r->_kind == Renderer::Kind::Mesh) {
+      const Mesh* mesh = static_cast<MeshRenderer*>(r)->mesh();
+      if (!mesh || mesh->indices.empty()) continue;
+      const StateKey k = KeyFor(m, r->receiveShadows, false);
+      if (k.mode == RenderMode::Opaque) {
+        _opaque.push_back({mesh, k, r, m});
+        if (k.receiveShadows) {
+          if (anyReceiver) receivers.Encapsulate(b);
+          else receivers = b;
+          anyReceiver = true;
+        }
+      } else {
+        _sorted.push_back({r->sortingOrder, dist, r, m, k});
+      }
+    } else {
+      const StateKey k = KeyFor(m, false, true);
+      if (k.mode == RenderMode::Opaque) _opaqueDynamic.push_back({r->sortingOrder, dist, r, m, k});
+      else _sorted.push_back({r->sortingOrder, dist, r, m, k});
+    }
+  }
+
+  // Opaque meshes: grouped by mesh and state, one instanced draw per group.
+  std::sort(_opaque.begin(), _opaque.end(), [](const OpaqueItem& a, const OpaqueItem& b) {
+    if (a.mesh != b.mesh) return a.mesh < b.mesh;
+    return StateLess(a.state, b.state);
+  });
+  for (const OpaqueItem& it : _opaque) {
+    const auto first = static_cast<std::uint32_t>(out.instances.size());
+    out.instances.push_back(Instance(it.renderer->transform->localToWorldMatrix(), it.material->color));
+    AddToBatches(out.opaque, batching, false, it.mesh, it.state, first, 1);
+  }
+  std::sort(_opaqueDynamic.begin(), _opaqueDynamic.end(),
+            [](const SortedItem& a, const SortedItem& b) { return StateLess(a.state, b.state); });
+  for (const SortedItem& it : _opaqueDynamic) {
+    const auto first = static_cast<std::uint32_t>(out.indices.size());
+    AppendDynamic(it.renderer, it.material, out);
+    AddToBatches(out.opaque, batching, true, nullptr, it.state, first,
+                 static_cast<std::uint32_t>(out.indices.size()) - first);
+  }
+
+  // Transparent: back to front (after sorting order); neighbours with equal state still merge.
+  std::stable_sort(_sorted.begin(), _sorted.end(), [](const SortedItem& a, const SortedItem& b) {
+    if (a.order != b.order) return a.order < b.order;
+    return a.distance > b.distance;
+  });
+  for (const SortedItem& it : _sorted) {
+    if (it.renderer->_kind == Renderer::Kind::Mesh) {
+      const Mesh* mesh = static_cast<MeshRenderer*>(it.renderer)->mesh();
+      const auto first = static_cast<std::uint32_t>(out.instances.size());
+      out.instances.push_back(Instance(it.renderer->transform->localToWorldMatrix(), it.material->color));
+      AddToBatches(out.transparent, batching, false, mesh, it.state, first, 1);
+    } else {
+      const auto first = static_cast<std::uint32_t>(out.indices.size());
+      AppendDynamic(it.renderer, it.material, out);
+      AddToBatches(out.transparent, batching, true, nullptr, it.state, first,
+                   static_cast<std::uint32_t>(out.indices.size()) - first);
+    }
+  }
+
+  if (sun && sun->shadows != LightShadows::None && sun->shadowStrength > 0.f && anyReceiver &&
+      shadowMapSize > 0)
+    BuildShadows(cam, out, receivers, shadowMapSize);
+}
+
+void Planner::BuildShadows(Camera* cam, CameraPlan& out, const Bounds& receivers, int mapSize) {
+  Light* sun = Light::sun();
+  const float nearD = cam->nearClipPlane;
+  const float farD = std::min(cam->farClipPlane, RenderSettings::shadowDistance);
+  if (farD <= nearD) return;
+
+  // The light looks along its forward axis; its view has no translation (only directions count).
+  const Quaternion q = sun->transform->rotation();
+  const Vector3 axes[3] = {q * Vector3::right, q * Vector3::up, q * Vector3::forward};
+  Matrix4x4 lightView = Matrix4x4::identity;
+  for (int i = 0; i < 3; ++i) lightView.SetRow(i, Vector4(axes[i].x, axes[i].y, axes[i].z, 0.f));
+
+  // Light-space box of the shadowed part of the view, cut down to where receivers are.
+  const Matrix4x4 camToWorld = cam->cameraToWorldMatrix();
+  const float aspect = cam->aspect();
+  const float tanHalf = std::tan(cam->fieldOfView * Mathf::Deg2Rad * 0.5f);
+  Vector3 lo = Vector3::positiveInfinity, hi = Vector3::negativeInfinity;
+  for (float d : {nearD, farD}) {
+    const float ey = cam->orthographic ? cam->orthographicSize : tanHalf * d;
+    const float ex = ey * aspect;
+    for (float sx : {-1.f, 1.f})
+      for (float sy : {-1.f, 1.f}) {
+        const Vector3 w = camToWorld.MultiplyPoint3x4(Vector3(sx * ex, sy * ey, d));
+        const Vector3 l = lightView.MultiplyPoint3x4(w);
+        lo = Vector3::Min(lo, l);
+        hi = Vector3::Max(hi, l);
+      }
+  }
+  const Bounds recv = TransformBounds(receivers, lightView);
+  lo = Vector3::Max(lo, recv.min());
+  hi = Vector3::Min(hi, recv.max());
+  if (lo.x >= hi.x || lo.y >= hi.y) return;
+  float zFar = hi.z;
+
+  // Sizes move in coarse steps and the origin in whole texels, so the map does not shimmer
+  // while the view slides.
+  auto quantize = [](float size) {
+    const float step = std::max(0.25f, std::exp2(std::ceil(std::log2(std::max(size, 1e-3f) / 16.f))));
+    return std::ceil(size / step) * step + step;
+  };
+  const float w = quantize(hi.x - lo.x), h = quantize(hi.y - lo.y);
+  const float tx = w / static_cast<float>(mapSize), ty = h / static_cast<float>(mapSize);
+  const float cx = (lo.x + hi.x) * 0.5f, cy = (lo.y + hi.y) * 0.5f;
+  const float x0 = std::floor((cx - w * 0.5f) / tx) * tx, y0 = std::floor((cy - h * 0.5f) / ty) * ty;
+  const float x1 = x0 + w, y1 = y0 + h;
+
+  // Casters: anything opaque-ish inside the box's footprint and not beyond its far side, even
+  // when out of view (a tree behind the camera still shades the ground in front).
+  _casters.clear();
+  float zNear = std::min(lo.z, recv.min().z);
+  for (Renderer* r : GetWorld().renderers) {
+    if (r->_kind != Renderer::Kind::Mesh || !r->castShadows) continue;
+    const Material* m = r->drawnMaterial();
+    if (m->renderMode == RenderMode::Additive) continue;
+    const Mesh* mesh = static_cast<MeshRenderer*>(r)->mesh();
+    if (!mesh || mesh->indices.empty()) continue;
+    const Bounds lb = TransformBounds(r->bounds(), lightView);
+    const Vector3 bmin = lb.min(), bmax = lb.max();
+    if (bmax.x < x0 || bmin.x > x1 || bmax.y < y0 || bmin.y > y1 || bmin.z > zFar) continue;
+    zNear = std::min(zNear, bmin.z);
+    _casters.push_back({mesh, StateKey{}, r, m});
+  }
+  if (_casters.empty()) return;
+  zNear -= 0.5f;
+  zFar += 0.5f;
+
+  ShadowSetup& s = out.shadow;
+  s.enabled = true;
+  s.soft = sun->shadows == LightShadows::Soft;
+  s.lightViewProj = Matrix4x4::Ortho(x0, x1, y0, y1, zNear, zFar) * lightView;
+  s.texelWorld = std::max(tx, ty);
+  // A 3x3 filter with this spacing, each tap bilinear, reaches this far from the centre.
+  s.kernel = s.soft ? 1.5f : 0.75f;
+  const float reach = s.kernel + 1.f;
+  const float texelDepth = s.texelWorld / (zFar - zNear);
+  s.depthBias = sun->shadowBias * texelDepth;
+  s.slopeBias = reach * texelDepth;
+  s.normalOffset = sun->shadowNormalBias * s.texelWorld;
+  s.strength = Mathf::Clamp01(sun->shadowStrength);
+  s.fadeEnd = farD;
+  s.fadeStart = farD * 0.85f;
+
+  std::sort(_casters.begin(), _casters.end(),
+            [](const OpaqueItem& a, const OpaqueItem& b) { return a.mesh < b.mesh; });
+  for (const OpaqueItem& it : _casters) {
+    const auto first = static_cast<std::uint32_t>(out.instances.size());
+    out.instances.push_back(Instance(it.renderer->transform->localToWorldMatrix(), Color::white));
+    AddToBatches(s.batches, out.batching, false, it.mesh, StateKey{}, first, 1);
+  }
+  out.shadowCasters = static_cast<int>(_casters.size());
+}
+
+void Planner::AppendRibbon(std::size_t n, bool closed, CameraPlan& out) {
+  if (n < 2) return;
+  const auto base = static_cast<std::uint32_t>(out.vertices.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const Vector3& p = _pts[i];
+    Vector3 prev = i > 0 ? _pts[i - 1] : (closed && n > 2 ? _pts[n - 2] : p);
+    Vector3 next = i + 1 < n ? _pts[i + 1] : (closed && n > 2 ? _pts[1] : p);
+    Vector3 tangent = next - prev;
+    if (tangent.sqrMagnitude() < 1e-12f) tangent = Vector3::forward;
+    const Vector3 toCam = out.orthographic ? -out.forward : out.position - p;
+    Vector3 side = Vector3::Cross(tangent, toCam).normalized();
+    if (side.sqrMagnitude() < 0.5f) side = Vector3::Cross(tangent, Vector3::up).normalized();
+    if (side.sqrMagnitude() < 0.5f) side = Vector3::right;
+    const Vector3 half = side * (_widths[i] * 0.5f);
+    const Color& c = _colors[i];
+    const Vector3 a = p - half, b = p + half;
+    out.vertices.push_back({a.x, a.y, a.z, _us[i], 0.f, c.r, c.g, c.b, c.a});
+    out.vertices.push_back({b.x, b.y, b.z, _us[i], 1.f, c.r, c.g, c.b, c.a});
+  }
+  for (std::uint32_t i = 0; i + 1 < n; ++i) {
+    const std::uint32_t v = base + 2 * i;
+    out.indices.insert(out.indices.end(), {v, v + 1, v + 3, v, v + 3, v + 2});
+  }
+}
+
+void Planner::AppendDynamic(Renderer* r, const Material* m, CameraPlan& out) {
+  const Color tint = m->color;
+  _pts.clear();
+  _widths.clear();
+  _colors.clear();
+  _us.clear();
+  switch (r->_kind) {
+    case Renderer::Kind::Line: {
+      auto* line = static_cast<LineRenderer*>(r);
+      line->WorldPoints(_pts);
+      if (_pts.size() < 2) return;
+      if (line->loop && _pts.size() > 2) _pts.push_back(_pts.front());
+      float total = 0.f;
+      _us.push_back(0.f);
+      for (std::size_t i = 1; i < _pts.size(); ++i) {
+        total += (_pts[i] - _pts[i - 1]).magnitude();
+        _us.push_back(total);
+      }
+      for (float& u : _us) {
+        const float s = total > 0.f ? u / total : 0.f;
+        u = s;
+        _widths.push_back(Mathf::Lerp(line->startWidth, line->endWidth, s) * line->widthMultiplier);
+        _colors.push_back(Color::Lerp(line->startColor, line->endColor, s) * tint);
+      }
+      AppendRibbon(_pts.size(), line->loop, out);
+      return;
+    }
+    case Renderer::Kind::Trail: {
+      auto* trail = static_cast<TrailRenderer*>(r);
+      const float life = std::max(1e-4f, trail->time);
+      auto add = [&](const Vector3& p, float age) {
+        const float t = Mathf::Clamp01(age / life);
+        _pts.push_back(p);
+        _us.push_back(t);
+        _widths.push_back(Mathf::Lerp(trail->startWidth, trail->endWidth, t) * trail->widthMultiplier);
+        _colors.push_back(Color::Lerp(trail->startColor, trail->endColor, t) * tint);
+      };
+      // Newest first, so the head (the object itself) leads.
+      const Vector3 head = trail->transform->position();
+      const auto& pts = trail->points();
+      if (trail->emitting && (pts.empty() || (pts.back().position - head).sqrMagnitude() > 1e-8f))
+        add(head, 0.f);
+      for (auto it = pts.rbegin(); it != pts.rend(); ++it) add(it->position, _now - it->birth);
+      AppendRibbon(_pts.size(), false, out);
+      return;
+    }
+    case Renderer::Kind::Particles: {
+      auto* ps = static_cast<ParticleSystem*>(r);
+      const auto& parts = ps->particles();
+      if (parts.empty()) return;
+      const bool local = ps->main.simulationSpace == ParticleSystemSimulationSpace::Local;
+      const Matrix4x4& toWorld = ps->transform->localToWorldMatrix();
+      const Vector4 r0 = out.view.GetRow(0), r1 = out.view.GetRow(1);
+      const Vector3 right(r0.x, r0.y, r0.z), up(r1.x, r1.y, r1.z);
+      _pts.resize(parts.size());
+      _depths.resize(parts.size());
+      _order.resize(parts.size());
+      for (std::size_t i = 0; i < parts.size(); ++i) {
+        _pts[i] = local ? toWorld.MultiplyPoint3x4(parts[i].position) : parts[i].position;
+        _depths[i] = Vector3::Dot(_pts[i] - out.position, out.forward);
+        _order[i] = static_cast<std::uint32_t>(i);
+      }
+      if (m->renderMode != RenderMode::Additive)
+        std::sort(_order.begin(), _order.end(),
+                  [&](std::uint32_t a, std::uint32_t b) { return _depths[a] > _depths[b]; });
+      out.vertices.reserve(out.vertices.size() + parts.size() * 4);
+      for (std::uint32_t i : _order) {
+        const Particle& p = parts[i];
+        const float size = p.GetCurrentSize(ps) * 0.5f;
+        const Color c = p.GetCurrentColor(ps) * tint;
+        Vector3 rx = right, ry = up;
+        if (p.rotation != 0.f) {
+          const float a = p.rotation * Mathf::Deg2Rad, cs = std::cos(a), sn = std::sin(a);
+          rx = right * cs + up * sn;
+          ry = up * cs - right * sn;
+        }
+        rx *= size;
+        ry *= size;
+        const Vector3& w = _pts[i];
+        const auto v = static_cast<std::uint32_t>(out.vertices.size());
+        const Vector3 q0 = w - rx - ry, q1 = w + rx - ry, q2 = w + rx + ry, q3 = w - rx + ry;
+        out.vertices.push_back({q0.x, q0.y, q0.z, 0.f, 0.f, c.r, c.g, c.b, c.a});
+        out.vertices.push_back({q1.x, q1.y, q1.z, 1.f, 0.f, c.r, c.g, c.b, c.a});
+        out.vertices.push_back({q2.x, q2.y, q2.z, 1.f, 1.f, c.r, c.g, c.b, c.a});
+        out.vertices.push_back({q3.x, q3.y, q3.z, 0.f, 1.f, c.r, c.g, c.b, c.a});
+        out.indices.insert(out.indices.end(), {v, v + 1, v + 2, v, v + 2, v + 3});
+      }
+      return;
+    }
+    case Renderer::Kind::Mesh:
+      return;
+  }
+}
+
+}  // namespace aegis::render_detail

@@ -1,0 +1,142 @@
+// What one camera draws in one frame, worked out on the CPU: culled renderers grouped into
+// draw batches with their instance and stream data. The GL device executes a plan; headless
+// runs only build it (for visibility and draw-call counts). Module-internal.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/render/Material.h"
+#include "platform/render/RenderTypes.h"
+
+namespace aegis {
+
+class Camera;
+class Mesh;
+class Renderer;
+class Texture2D;
+
+namespace render_detail {
+
+// Everything about a material that needs a GL state change; colour travels per instance.
+struct StateKey {
+  const Texture2D* texture = nullptr;  // nullptr: white
+  RenderMode mode = RenderMode::Opaque;
+  bool lit = true;
+  bool doubleSided = false;
+  bool receiveShadows = true;
+  friend bool operator==(const StateKey&, const StateKey&) = default;
+};
+
+struct InstanceData {
+  float model[16];  // column-major local-to-world
+  float color[4];
+};
+
+struct StreamVertex {
+  float x, y, z;
+  float u, v;
+  float r, g, b, a;
+};
+
+// One draw call: instances of a mesh, or a range of the stream's indices.
+struct DrawBatch {
+  bool stream = false;
+  const Mesh* mesh = nullptr;
+  StateKey state;
+  std::uint32_t first = 0;  // first instance, or first index
+  std::uint32_t count = 0;  // instances, or indices
+};
+
+struct ShadowSetup {
+  bool enabled = false;
+  bool soft = true;
+  Matrix4x4 lightViewProj;
+  float texelWorld = 0.f;       // world size of one shadow-map texel
+  float kernel = 1.f;           // PCF tap spacing, texels
+  float depthBias = 0.f;        // in shadow-map depth units (0..1)
+  float slopeBias = 0.f;        // the same, per unit of tan(angle to the light)
+  float normalOffset = 0.f;     // world units along the receiver's normal
+  float strength = 1.f;
+  float fadeStart = 0.f, fadeEnd = 0.f;  // view depth over which shadows fade out
+  std::vector<DrawBatch> batches;        // instances live in CameraPlan::instances
+};
+
+struct CameraPlan {
+  Camera* camera = nullptr;
+  Rect viewport;  // pixels
+  CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
+  Color background;
+  Matrix4x4 view, projection, viewProjection;
+  Vector3 position, forward;
+  bool orthographic = false;
+
+  bool hasSun = false;
+  Vector3 toSun;  // unit, towards the light
+  Color sunColor;
+  Color ambient;
+  bool fog = false;
+  FogMode fogMode = FogMode::Linear;
+  Color fogColor;
+  float fogStart = 0.f, fogEnd = 1.f, fogDensity = 0.f;
+
+  bool batching = true;
+  std::vector<DrawBatch> opaque;
+  std::vector<DrawBatch> transparent;
+  ShadowSetup shadow;
+  std::vector<InstanceData> instances;
+  std::vector<StreamVertex> vertices;
+  std::vector<std::uint32_t> indices;
+
+  int visibleRenderers = 0;
+  int shadowCasters = 0;
+};
+
+// Builds plans; keeps its scratch space between frames.
+class Planner {
+ public:
+  // `now` is the game time trails age by; `shadowMapSize` sizes the texel snapping.
+  void Build(Camera* camera, bool batching, float now, int shadowMapSize, CameraPlan& out);
+
+ private:
+  struct OpaqueItem {
+    const Mesh* mesh;
+    StateKey state;
+    Renderer* renderer;
+    const Material* material;
+  };
+  struct SortedItem {
+    int order;
+    float distance;
+    Renderer* renderer;
+    const Material* material;
+    StateKey state;
+  };
+  void BuildShadows(Camera* camera, CameraPlan& out, const Bounds& receivers, int mapSize);
+  void AppendDynamic(Renderer* r, const Material* m, CameraPlan& out);
+  void AppendRibbon(std::size_t n, bool closed, CameraPlan& out);
+
+  std::vector<OpaqueItem> _opaque;
+  std::vector<SortedItem> _sorted;
+  std::vector<SortedItem> _opaqueDynamic;
+  std::vector<OpaqueItem> _casters;
+  float _now = 0.f;
+  // Ribbon scratch: points, widths, colours and texture u per point.
+  std::vector<Vector3> _pts;
+  std::vector<float> _widths;
+  std::vector<Color> _colors;
+  std::vector<float> _us;
+  std::vector<std::uint32_t> _order;
+  std::vector<float> _depths;
+};
+
+// World-space frustum of a view-projection matrix, as six inward-facing planes.
+struct Frustum {
+  Vector4 planes[6];
+  static Frustum FromMatrix(const Matrix4x4& viewProjection);
+  bool Intersects(const Bounds& b) const;
+};
+
+}  // namespace render_detail
+}  // namespace aegis

@@ -1,0 +1,371 @@
+#include "platform/render/RenderSystem.h"
+
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include <epoxy/gl.h>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/PlayerLoop.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/render/GLDevice.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderInternal.h"
+#include "platform/render/RenderPlan.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/ScreenCapture.h"
+#include "platform/render/TrailRenderer.h"
+#include "platform/render/Window.h"
+
+namespace aegis {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct SystemState {
+  bool initialized = false;
+  bool gl = false;
+  RendererOptions options;
+  bool batching = true;
+  RenderStats stats;
+  std::vector<std::string> pendingShots;
+  bool warnedHeadlessShot = false;
+  std::int64_t renderedFrame = -1;
+  render_detail::Planner planner;
+  std::vector<render_detail::CameraPlan> plans;
+  std::vector<Camera*> cameras;
+  std::unique_ptr<render_detail::GLDevice> device;
+  Event<const WindowEvent&>::Token windowToken = 0;
+  Clock::time_point nextFrame{};
+};
+
+SystemState& S() {
+  static SystemState s;
+  return s;
+}
+
+struct ResetStore {
+  std::vector<std::unique_ptr<Object>> objects;
+  std::uint32_t particleSeeds = 0;
+};
+
+ResetStore& Store() {
+  static ResetStore s;
+  return s;
+}
+
+void EnsureHooks();
+
+// ---- visibility ----
+
+struct VisibilityEvent {
+  Ref<GameObject> gameObject;
+  bool visible;
+};
+
+void DispatchVisibility() {
+  render_detail::World& w = render_detail::GetWorld();
+  std::vector<GameObject*> changed;
+  for (Renderer* r : w.renderers)
+    if (r->_visibleNow != r->_visible) changed.push_back(r->gameObject);
+  std::vector<GameObject*> left;
+  for (auto& l : w.leftWhileVisible)
+    if (GameObject* g = l.gameObject.get()) {
+      changed.push_back(g);
+      left.push_back(g);
+    }
+  w.leftWhileVisible.clear();
+  if (changed.empty()) return;
+  std::sort(changed.begin(), changed.end());
+  changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+  std::sort(left.begin(), left.end());
+
+  std::vector<VisibilityEvent> events;
+  for (GameObject* g : changed) {
+    bool was = std::binary_search(left.begin(), left.end(), g), now = false;
+    for (const auto& c : g->components()) {
+      auto* r = dynamic_cast<Renderer*>(c.get());
+      if (!r) continue;
+      was = was || r->_visible;
+      const bool seen = r->_live && r->_visibleNow;
+      now = now || seen;
+      r->_visible = seen;
+    }
+    if (was != now) events.push_back({Ref<GameObject>(g), now});
+  }
+  // Callbacks may create, switch off or destroy anything: work from handles.
+  for (const VisibilityEvent& e : events) {
+    GameObject* g = e.gameObject.get();
+    if (!g || !g->activeInHierarchy()) continue;
+    std::vector<Ref<Component>> comps;
+    for (const auto& c : g->components()) comps.emplace_back(c.get());
+    for (auto& ref : comps) {
+      Component* c = ref.get();
+      if (!c) continue;
+      if (e.visible) c->OnBecameVisible();
+      else c->OnBecameInvisible();
+    }
+  }
+}
+
+// ---- screenshots ----
+
+void WritePng(const std::string& path, render_detail::GLDevice& device) {
+  std::vector<std::uint8_t> rgb;
+  int w = 0, h = 0;
+  if (!device.ReadFrame(rgb, w, h)) {
+    Log::Error("screenshot " + path + ": no frame has been rendered");
+    return;
+  }
+  std::error_code ec;
+  const std::filesystem::path p(path);
+  if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
+  if (!stbi_write_png(path.c_str(), w, h, 3, rgb.data(), w * 3))
+    Log::Error("screenshot " + path + ": cannot write the file");
+}
+
+void FlushScreenshots() {
+  SystemState& s = S();
+  if (s.pendingShots.empty()) return;
+  if (!s.gl) {
+    if (!s.warnedHeadlessShot)
+      Log::Warning("screenshot: headless runs have no image; nothing written");
+    s.warnedHeadlessShot = true;
+    s.pendingShots.clear();
+    return;
+  }
+  std::vector<std::string> shots;
+  shots.swap(s.pendingShots);
+  for (const std::string& path : shots) WritePng(path, *s.device);
+}
+
+// ---- frame pacing ----
+
+void Pace() {
+  SystemState& s = S();
+  const int target = Time::targetFrameRate;
+  if (!s.options.paceFrames || target <= 0) return;
+  if (Window::_vsyncActive()) {
+    const int hz = Window::refreshRate();
+    if (hz > 0 && hz <= target + 1) return;  // the swap already waits for the display
+  }
+  const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target));
+  const auto now = Clock::now();
+  if (s.nextFrame + period < now) s.nextFrame = now;  // fell behind: do not rush to catch up
+  s.nextFrame += period;
+  std::this_thread::sleep_until(s.nextFrame);
+}
+
+void SyncScreenSize() {
+  SystemState& s = S();
+  PixelSize want;
+  float ppp = 1.f;
+  if (s.gl) {
+    want = Window::drawableSize();
+    ppp = Window::pixelsPerPoint();
+  } else if (s.initialized) {
+    want = {s.options.width, s.options.height};
+  } else {
+    return;  // nobody set a size: Input's default stands
+  }
+  if (want.width <= 0 || want.height <= 0) return;
+  if (Input::screenWidth() != want.width || Input::screenHeight() != want.height)
+    Input::SetScreenSize(want.width, want.height, ppp);
+}
+
+void EnsureHooks() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  // Effects first (after LateUpdate has placed everything), then culling and drawing.
+  PlayerLoop::AddHook(LoopPhase::Render, [](float dt) { RenderSystem::_Simulate(dt); }, -100);
+  PlayerLoop::AddHook(LoopPhase::Render, [](float) { RenderSystem::_RenderFrame(true); }, 0);
+  // Screenshots asked for by end-of-frame routines show the frame that just rendered.
+  PlayerLoop::AddHook(LoopPhase::EndOfFrame, [](float) {
+    if (S().renderedFrame == Time::frameCount) FlushScreenshots();
+  });
+  Engine::AddResetHook([] {
+    render_detail::GetWorld().leftWhileVisible.clear();
+    Store().objects.clear();
+    Store().particleSeeds = 0;
+    S().pendingShots.clear();
+  });
+}
+
+}  // namespace
+
+namespace render_detail {
+
+World& GetWorld() {
+  static World w;
+  EnsureHooks();
+  return w;
+}
+
+void QueueVisibilityChange(Renderer* r) {
+  GetWorld().leftWhileVisible.push_back({Ref<GameObject>(r->gameObject)});
+}
+
+Object* OwnObjectUntilReset(std::unique_ptr<Object> obj) {
+  EnsureHooks();
+  Store().objects.push_back(std::move(obj));
+  return Store().objects.back().get();
+}
+
+std::uint32_t NextParticleSeed() {
+  // Distinct, never zero (xorshift would stay at zero).
+  return 0x9E3779B9u * ++Store().particleSeeds | 1u;
+}
+
+}  // namespace render_detail
+
+void ScreenCapture::CaptureScreenshot(const std::string& path, int /*superSize*/) {
+  RenderSystem::RequestScreenshot(path);
+}
+
+bool RenderSystem::Init(const RendererOptions& options) {
+  EnsureHooks();
+  SystemState& s = S();
+  if (s.initialized) Shutdown();
+  s.options = options;
+  s.initialized = true;
+  if (options.headless) {
+    SyncScreenSize();
+    return true;
+  }
+  if (!Window::_Create({options.title, options.width, options.height, options.hidden, options.vsync})) {
+    Log::Error("render: no window; running with the null renderer");
+    SyncScreenSize();
+    return false;
+  }
+  s.device = std::make_unique<render_detail::GLDevice>();
+  if (!s.device->Init(options.msaa)) {
+    Log::Error("render: OpenGL set-up failed; running with the null renderer");
+    s.device.reset();
+    Window::_Destroy();
+    SyncScreenSize();
+    return false;
+  }
+  s.gl = true;
+  Log::Info(std::string("render: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) +
+            ", OpenGL " + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ", MSAA " +
+            std::to_string(s.device->msaaSamples()) + "x");
+  s.windowToken = Input::windowEvents.Add([](const WindowEvent& e) {
+    if (e.type == WindowEventType::ToggleFullscreen) Window::ToggleFullscreen();
+    if (e.type == WindowEventType::Resized) SyncScreenSize();
+  });
+  s.nextFrame = Clock::now();
+  SyncScreenSize();
+  return true;
+}
+
+void RenderSystem::Shutdown() {
+  SystemState& s = S();
+  if (s.windowToken) Input::windowEvents.Remove(s.windowToken);
+  s.windowToken = 0;
+  if (s.device) s.device->Shutdown();
+  s.device.reset();
+  if (s.gl) Window::_Destroy();
+  s.gl = false;
+  s.initialized = false;
+  s.pendingShots.clear();
+  s.renderedFrame = -1;
+  s.plans.clear();
+}
+
+bool RenderSystem::IsInitialized() { return S().initialized; }
+bool RenderSystem::IsHeadless() { return !S().gl; }
+
+void RenderSystem::RequestScreenshot(const std::string& path) {
+  EnsureHooks();
+  S().pendingShots.push_back(path);
+}
+
+const RenderStats& RenderSystem::Stats() { return S().stats; }
+
+PixelSize RenderSystem::ScreenSize() { return {Input::screenWidth(), Input::screenHeight()}; }
+
+void RenderSystem::SetBatching(bool on) { S().batching = on; }
+bool RenderSystem::Batching() { return S().batching; }
+
+void RenderSystem::RenderNow() { _RenderFrame(true); }
+
+void RenderSystem::WaitForGpu() {
+  if (S().gl) glFinish();
+}
+
+void RenderSystem::_Simulate(float) {
+  render_detail::World& w = render_detail::GetWorld();
+  for (ParticleSystem* p : w.particles)
+    p->_Step(p->main.useUnscaledTime ? Time::unscaledDeltaTime : Time::deltaTime);
+  for (TrailRenderer* t : w.trails) t->_Sample(Time::time);
+}
+
+void RenderSystem::_RenderFrame(bool present) {
+  SystemState& s = S();
+  const auto start = Clock::now();
+  SyncScreenSize();
+  render_detail::World& w = render_detail::GetWorld();
+  for (Renderer* r : w.renderers) r->_visibleNow = false;
+
+  s.cameras = w.cameras;
+  std::stable_sort(s.cameras.begin(), s.cameras.end(),
+                   [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  if (s.plans.size() < s.cameras.size()) s.plans.resize(s.cameras.size());
+
+  RenderStats& st = s.stats;
+  st = RenderStats{};
+  st.frame = Time::frameCount;
+  st.cameras = static_cast<int>(s.cameras.size());
+  for (std::size_t i = 0; i < s.cameras.size(); ++i) {
+    render_detail::CameraPlan& plan = s.plans[i];
+    s.planner.Build(s.cameras[i], s.batching, Time::time, render_detail::GLDevice::kShadowMapSize, plan);
+    st.visibleRenderers += plan.visibleRenderers;
+    st.shadowCasters += plan.shadowCasters;
+  }
+
+  if (s.gl) {
+    s.device->BeginFrame(Window::drawableSize());
+    for (std::size_t i = 0; i < s.cameras.size(); ++i) s.device->DrawCamera(s.plans[i], st);
+    s.device->EndFrame();
+  } else {
+    // The null renderer counts the draws a window would issue.
+    for (std::size_t i = 0; i < s.cameras.size(); ++i) {
+      const render_detail::CameraPlan& plan = s.plans[i];
+      auto count = [&](const std::vector<render_detail::DrawBatch>& batches, bool shadow) {
+        for (const auto& b : batches) {
+          const int calls = b.stream || plan.batching ? 1 : static_cast<int>(b.count);
+          st.drawCalls += calls;
+          if (shadow) st.shadowDrawCalls += calls;
+          st.triangles += b.stream ? b.count / 3 : static_cast<std::int64_t>(b.mesh->triangleCount()) * b.count;
+        }
+      };
+      count(plan.opaque, false);
+      count(plan.transparent, false);
+      if (plan.shadow.enabled) count(plan.shadow.batches, true);
+    }
+  }
+  st.cpuSubmitMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  s.renderedFrame = Time::frameCount;
+
+  DispatchVisibility();
+  FlushScreenshots();
+  if (s.gl && present) {
+    s.device->Present(Window::drawableSize());
+    Window::_Swap();
+    Pace();
+  }
+}
+
+}  // namespace aegis

@@ -1,0 +1,72 @@
+// The renderer's entry points for the application.
+//
+//   RenderSystem::Init({.headless = false});   // window + GL, or the null renderer
+//   ... PlayerLoop::RunFrame(dt) draws in its render phase and presents ...
+//   RenderSystem::Shutdown();
+//
+// Without Init (and with headless) nothing is drawn, but everything else still runs each frame:
+// particles and trails simulate, cameras compute matrices and renderers are culled against them,
+// so visibility callbacks and draw-call counts are the same as in a window.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/render/RenderTypes.h"
+
+namespace aegis {
+
+struct RendererOptions {
+  bool headless = false;  // true: no window, no GL
+  int width = 540;        // window size in points (portrait: half the 1080 × 1920 reference)
+  int height = 960;
+  int msaa = 4;           // samples; clamped to what the context offers, 0 or 1 for none
+  bool vsync = true;
+  bool hidden = false;    // window made but not shown (tests)
+  // Sleep after presenting so frames keep to Time::targetFrameRate when vsync does not.
+  bool paceFrames = true;
+  std::string title = "Aegis";
+};
+
+struct RenderStats {
+  int drawCalls = 0;       // every draw issued (shadow pass included)
+  int shadowDrawCalls = 0;
+  std::int64_t triangles = 0;
+  int visibleRenderers = 0;  // summed over cameras
+  int shadowCasters = 0;
+  int cameras = 0;
+  double cpuSubmitMs = 0.0;  // culling, batching and issuing GL calls; not GPU time nor present
+  std::int64_t frame = 0;    // Time::frameCount of the frame
+};
+
+class RenderSystem {
+ public:
+  // False when the window or the GL context cannot be made; the null renderer then stays.
+  static bool Init(const RendererOptions& options);
+  static void Shutdown();
+  static bool IsInitialized();
+  // True unless a window with GL is up.
+  static bool IsHeadless();
+
+  // Writes a PNG of the next rendered frame (or of this frame, when asked after it rendered).
+  static void RequestScreenshot(const std::string& path);
+  static const RenderStats& Stats();
+
+  // Drawable size in pixels, shared with Input's screen size.
+  static PixelSize ScreenSize();
+
+  // Instanced batching of renderers with the same mesh and material state (on by default);
+  // off issues one draw per renderer (the benchmark's baseline).
+  static void SetBatching(bool on);
+  static bool Batching();
+
+  // Culls, draws and presents one frame now (outside the frame loop: tests, tools).
+  static void RenderNow();
+  // Blocks until the GPU has finished everything submitted (benchmarks); no-op headless.
+  static void WaitForGpu();
+  // The render-phase work: simulate effects, cull, draw. PlayerLoop calls these.
+  static void _Simulate(float dt);
+  static void _RenderFrame(bool present);
+};
+
+}  // namespace aegis

@@ -1,0 +1,45 @@
+#include "platform/render/Renderer.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/render/RenderInternal.h"
+
+namespace aegis {
+
+AEGIS_REGISTER_CLASS(Renderer);
+
+Renderer::Renderer() = default;
+Renderer::~Renderer() = default;
+
+Material* Renderer::material() {
+  if (!_instance) {
+    const Material* source = sharedMaterial.get();
+    _instance = Material::NewCopy(source ? source : _DefaultMaterial());
+  }
+  return _instance.get();
+}
+
+void Renderer::SetMaterial(Material* m) {
+  sharedMaterial = m;
+  _instance.reset();
+}
+
+Material* Renderer::drawnMaterial() const {
+  if (_instance) return _instance.get();
+  if (Material* m = sharedMaterial.get()) return m;
+  return _DefaultMaterial();
+}
+
+void Renderer::_OnLiveChanged(bool live) {
+  Behaviour::_OnLiveChanged(live);
+  render_detail::World& w = render_detail::GetWorld();
+  if (live) {
+    render_detail::AddUnique(w.renderers, this);
+  } else {
+    render_detail::RemoveSwap(w.renderers, this);
+    // A renderer switched off while seen leaves the view at once.
+    if (_visible) render_detail::QueueVisibilityChange(this);
+    _visibleNow = false;
+  }
+}
+
+}  // namespace aegis

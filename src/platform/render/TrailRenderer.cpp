@@ -1,0 +1,40 @@
+#include "platform/render/TrailRenderer.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/render/RenderInternal.h"
+
+namespace aegis {
+
+AEGIS_REGISTER_CLASS(TrailRenderer);
+
+Vector3 TrailRenderer::GetPosition(int index) const {
+  if (index < 0 || index >= positionCount()) return Vector3::zero;
+  return _points[static_cast<std::size_t>(index)].position;
+}
+
+void TrailRenderer::_OnLiveChanged(bool live) {
+  Renderer::_OnLiveChanged(live);
+  auto& trails = render_detail::GetWorld().trails;
+  if (live) render_detail::AddUnique(trails, this);
+  else render_detail::RemoveOrdered(trails, this);
+}
+
+void TrailRenderer::_Sample(float now) {
+  while (!_points.empty() && now - _points.front().birth >= time) _points.pop_front();
+  const Vector3 head = transform->position();
+  if (emitting) {
+    if (_points.empty() ||
+        (head - _points.back().position).sqrMagnitude() >= minVertexDistance * minVertexDistance)
+      _points.push_back({head, now});
+  }
+  if (autodestruct && !emitting && _points.empty() && !gameObject->IsDestroyRequested())
+    Object::Destroy(gameObject);
+  Bounds b(head, Vector3::zero);
+  for (const Point& p : _points) b.Encapsulate(p.position);
+  b.Expand(std::max(startWidth, endWidth) * widthMultiplier);
+  _bounds = b;
+}
+
+Bounds TrailRenderer::bounds() const { return _bounds; }
+
+}  // namespace aegis

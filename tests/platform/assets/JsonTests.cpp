@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "AssetTestSupport.h"
+#include "TestTypes.h"
+#include "platform/assets/Json.h"
+#include "platform/assets/Resources.h"
+#include "platform/core/Log.h"
+#include "support/TestWorld.h"
+
+namespace aegis::testing {
+namespace {
+
+class JsonTest : public ::testing::Test {
+ protected:
+  TestWorld world;
+  TempAssets files;
+};
+
+struct RoundTrip {
+  const char* field;
+  const char* json;  // the value as a designer might write it
+  std::function<void(const AllKinds&)> check;
+};
+
+TEST_F(JsonTest, EveryFieldKindRoundTrips) {
+  files.Write("Assets/A", R"({"$type": "TestAsset", "number": 7})");
+  TestAsset* a = Resources::Load<TestAsset>("Assets/A");
+  ASSERT_NE(a, nullptr);
+
+  const RoundTrip cases[] = {
+      {"flag", "true", [](const AllKinds& v) { EXPECT_TRUE(v.flag); }},
+      {"count", "-42", [](const AllKinds& v) { EXPECT_EQ(v.count, -42); }},
+      // Integral floats are integers; 64-bit values survive exactly.
+      {"count", "12.0", [](const AllKinds& v) { EXPECT_EQ(v.count, 12); }},
+      {"big", "9007199254740993", [](const AllKinds& v) { EXPECT_EQ(v.big, 9007199254740993LL); }},
+      {"small", "255", [](const AllKinds& v) { EXPECT_EQ(v.small, 255); }},
+      {"ratio", "0.25", [](const AllKinds& v) { EXPECT_FLOAT_EQ(v.ratio, 0.25f); }},
+      {"precise", "0.1", [](const AllKinds& v) { EXPECT_EQ(v.precise, 0.1); }},
+      {"text", R"("Щит ✓ \"q\"")", [](const AllKinds& v) { EXPECT_EQ(v.text, "Щит ✓ \"q\""); }},
+      {"mood", R"("Angry")", [](const AllKinds& v) { EXPECT_EQ(v.mood, Mood::Angry); }},
+      {"mood", "5", [](const AllKinds& v) { EXPECT_EQ(v.mood, Mood::Angry); }},
+      // A number that names no enumerator is kept as it is (flag sets, future values).
+      {"mood", "3", [](const AllKinds& v) { EXPECT_EQ(static_cast<int>(v.mood), 3); }},
+      {"v2", "[1, -2]", [](const AllKinds& v) { EXPECT_EQ(v.v2, Vector2(1, -2)); }},
+      {"v3", R"({"x": 1, "z": 3})", [](const AllKinds& v) { EXPECT_EQ(v.v3, Vector3(1, 0, 3)); }},
+      {"v4", "[1, 2, 3, 4]", [](const AllKinds& v) { EXPECT_EQ(v.v4, Vector4(1, 2, 3, 4)); }},
+      {"rot", "[0, 90, 0]",
+       [](const AllKinds& v) {
+         EXPECT_LT(Quaternion::Angle(v.rot, Quaternion::Euler(0, 90, 0)), 1e-3f);
+       }},
+      {"rot", "[0, 0, 0.7071068, 0.7071068]",
+       [](const AllKinds& v) { EXPECT_NEAR(v.rot.z, 0.7071068f, 1e-6f); }},
+      {"tint", R"("#FF800040")",
+       [](const AllKinds& v) { EXPECT_EQ(v.tint.ToRGBA8(), 0xFF800040u); }},
+      {"tint", "[0.5, 0.25, 1]",
+       [](const AllKinds& v) { EXPECT_EQ(v.tint, Color(0.5f, 0.25f, 1, 1)); }},
+      {"list", "[3, 1, 2]",
+       [](const AllKinds& v) {
+         EXPECT_EQ(v.list, (std::vector<int>{3, 1, 2}));
+       }},
+      {"triple", "[1, 2, 3]",
+       [](const AllKinds& v) {
+         EXPECT_EQ(v.triple, (std::array<float, 3>{1, 2, 3}));
+       }},
+      {"bits", "[true, false, true]",
+       [](const AllKinds& v) {
+         EXPECT_EQ(v.bits, (std::vector<bool>{true, false, true}));
+       }},
+      {"inner", R"({"a": 4, "s": "x"})",
+       [](const AllKinds& v) {
+         EXPECT_EQ(v.inner.a, 4);
+         EXPECT_EQ(v.inner.s, "x");
+       }},
+      {"maybe", "6", [](const AllKinds& v) { EXPECT_EQ(v.maybe, 6); }},
+      {"maybe", "null", [](const AllKinds& v) { EXPECT_FALSE(v.maybe.has_value()); }},
+      {"shape", R"({"$type": "Circle", "radius": 2, "size": 3})",
+       [](const AllKinds& v) {
+         auto* c = dynamic_cast<Circle*>(v.shape.get());
+         ASSERT_NE(c, nullptr);
+         EXPECT_EQ(c->radius, 2.f);
+         EXPECT_EQ(c->size, 3.f);
+       }},
+      {"shapes", R"([{"$type": "Square", "side": 2}, null, {"$type": "Circle"}])",
+       [](const AllKinds& v) {
+         ASSERT_EQ(v.shapes.size(), 3u);
+         EXPECT_FLOAT_EQ(v.shapes[0]->Area(), 4.f);
+         EXPECT_EQ(v.shapes[1], nullptr);
+         EXPECT_NE(dynamic_cast<Circle*>(v.shapes[2].get()), nullptr);
+       }},
+      {"curve", R"([[0, 0, 0, 2], {"time": 1, "value": 1}])",
+       [](const AllKinds& v) {
+         ASSERT_EQ(v.curve.length(), 2);
+         EXPECT_EQ(v.curve.keys[0].outTangent, 2.f);
+         EXPECT_EQ(v.curve.keys[1].value, 1.f);
+       }},
+      {"asset", R"("@Assets/A")", [a](const AllKinds& v) { EXPECT_EQ(v.asset.get(), a); }},
+      {"onHit", R"([{"target": "@Assets/A", "method": "Bump", "argument": 3}])",
+       [a](const AllKinds& v) {
+         ASSERT_EQ(v.onHit.calls.size(), 1u);
+         EXPECT_EQ(v.onHit.calls[0].target.get(), a);
+         EXPECT_EQ(v.onHit.calls[0].method, "Bump");
+         EXPECT_EQ(v.onHit.calls[0].argument, Argument(3));
+       }},
+  };
+  for (const RoundTrip& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " = " + c.json);
+    Log::Capture log;
+    AllKinds first;
+    ASSERT_TRUE(FromJson(std::string("{\"") + c.field + "\": " + c.json + "}", first));
+    c.check(first);
+    const std::string text = ToJson(first);
+    AllKinds second;
+    ASSERT_TRUE(FromJson(text, second)) << text;
+    c.check(second);
+    EXPECT_EQ(ToJson(second), text);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+  }
+}
+
+TEST_F(JsonTest, BoundCallsRunThroughTheLoadedTarget) {
+  files.Write("Assets/A", R"({"$type": "TestAsset"})");
+  AllKinds v;
+  ASSERT_TRUE(FromJson(R"({"onHit": [{"target": "@Assets/A", "method": "Bump"}]})", v));
+  v.onHit.Invoke(4);  // no argument of its own: the call passes the event's
+  EXPECT_EQ(Resources::Load<TestAsset>("Assets/A")->bumps, 4);
+}
+
+struct BadValue {
+  const char* json;
+  const char* message;  // must appear in the one error line, after the file and path
+};
+
+TEST_F(JsonTest, BadValuesReportPathExpectedAndFound) {
+  const BadValue cases[] = {
+      {R"({"flag": "yes"})", "bad.json: flag: expected true or false, found string \"yes\""},
+      {R"({"small": 256})", "small: expected an unsigned 8-bit integer, found number 256"},
+      {R"({"count": 1.5})", "count: expected a 32-bit integer, found number 1.5"},
+      {R"({"mood": "Sleepy"})", "mood: expected one of Mood (Calm, Angry)"},
+      {R"({"inner": {"b": 1}})", "inner.b: unknown field of Inner"},
+      {R"({"colour": [1, 1, 1]})", "colour: unknown field of AllKinds"},
+      {R"({"v3": [1, 2]})", "v3: expected [x, y, z], found a list of 2"},
+      {R"({"list": [1, "two"]})", "list[1]: expected an integer, found string \"two\""},
+      {R"({"tint": "#12345"})", "tint: expected \"#RRGGBB\" or \"#RRGGBBAA\""},
+      {R"({"ratio": 1e300})", "ratio: expected a number within float range"},
+      {R"({"curve": [[1, 0], [0, 1]]})", "curve[1]: keys must be in ascending time"},
+      {R"({"shape": {"$type": "Hexagon"}})", "shape.$type: unknown class Hexagon"},
+      {R"({"shape": {"$type": "TestAsset"}})", "shape.$type: TestAsset is not a Shape"},
+      {R"({"shape": {"radius": 1}})", "shape: \"$type\" is missing: Shape is abstract"},
+      {R"({"asset": "@Assets/Nope"})", "asset: dangling reference @Assets/Nope"},
+      {R"({"asset": "#local"})", "asset: nothing here has an id"},
+      {R"({"onHit": [{"target": "@Assets/A", "method": "Explode"}]})",
+       "onHit[0].method: TestAsset has no operation 'Explode'"},
+      {R"({"onHit": [{"target": "@Assets/A", "method": "Bump", "argument": "x"}]})",
+       "onHit[0]: Bump takes an integer, the call's argument does not fit"},
+  };
+  files.Write("Assets/A", R"({"$type": "TestAsset"})");
+  for (const BadValue& c : cases) {
+    SCOPED_TRACE(c.json);
+    Log::Capture log;
+    AllKinds v;
+    v.count = 99;
+    EXPECT_FALSE(FromJson(c.json, v, "bad.json"));
+    ASSERT_EQ(log.Count(LogLevel::Error), 1u);
+    EXPECT_NE(log.lines()[0].message.find(c.message), std::string::npos) << log.lines()[0].message;
+    EXPECT_EQ(log.lines()[0].message.rfind("bad.json: ", 0), 0u);
+    if (std::string(c.json).find("count") == std::string::npos) {
+      EXPECT_EQ(v.count, 99);  // a bad value leaves the others alone
+    }
+  }
+}
+
+TEST_F(JsonTest, PolymorphicValuesMergeOnlyWithinTheSameClass) {
+  AllKinds v;
+  ASSERT_TRUE(FromJson(R"({"shape": {"$type": "Circle", "radius": 2, "size": 5}})", v));
+  Shape* before = v.shape.get();
+  // Without "$type" (an override), fields merge into the value already there.
+  ASSERT_TRUE(FromJson(R"({"shape": {"radius": 3}})", v));
+  EXPECT_EQ(v.shape.get(), before);
+  EXPECT_EQ(static_cast<Circle*>(v.shape.get())->radius, 3.f);
+  EXPECT_EQ(v.shape->size, 5.f);
+  // Another class replaces it, defaults and all.
+  ASSERT_TRUE(FromJson(R"({"shape": {"$type": "Square"}})", v));
+  ASSERT_NE(dynamic_cast<Square*>(v.shape.get()), nullptr);
+  EXPECT_EQ(v.shape->size, 1.f);
+  ASSERT_TRUE(FromJson(R"({"shape": null})", v));
+  EXPECT_EQ(v.shape, nullptr);
+}
+
+TEST_F(JsonTest, ParseAllowsCommentsAndLocatesSyntaxErrors) {
+  Json j;
+  {
+    Log::Capture log;
+    EXPECT_TRUE(ParseJson("// note\n{ /* a */ \"a\": 1 }", "c.json", j));
+    EXPECT_EQ(j["a"], 1);
+  }
+  Log::Capture log;
+  EXPECT_FALSE(ParseJson("{\n  \"a\": 1,\n  \"b\" 2\n}", "broken.json", j));
+  ASSERT_EQ(log.Count(LogLevel::Error), 1u);
+  EXPECT_NE(log.lines()[0].message.find("broken.json: line 3, column 7"), std::string::npos)
+      << log.lines()[0].message;
+  EXPECT_FALSE(ParseJson(R"({"a": 1e999})", "huge.json", j));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "huge.json: number overflow"));
+  // Deep nesting is refused before the parser sees it.
+  EXPECT_FALSE(ParseJson(std::string(100000, '[') + std::string(100000, ']'), "deep.json", j));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "deep.json: nested deeper than"));
+}
+
+}  // namespace
+}  // namespace aegis::testing

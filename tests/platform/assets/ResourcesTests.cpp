@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include "AssetTestSupport.h"
+#include "TestTypes.h"
+#include "platform/assets/Resources.h"
+#include "platform/core/Log.h"
+#include "support/TestWorld.h"
+
+namespace aegis::testing {
+namespace {
+
+class AssetsTest : public ::testing::Test {
+ protected:
+  TestWorld world;
+  TempAssets files;
+};
+
+TEST_F(AssetsTest, OneSharedInstancePerPathNamedAfterTheFile) {
+  files.Write("Configs/Speed", R"({"$type": "TestAsset", "number": 3})");
+  TestAsset* a = Resources::Load<TestAsset>("Configs/Speed");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->GetName(), "Speed");
+  EXPECT_EQ(a->path(), "Configs/Speed");
+  EXPECT_EQ(a->number, 3);
+  // Other spellings of the path reach the same instance; a changed file is not read again.
+  files.Write("Configs/Speed", R"({"$type": "TestAsset", "number": 4})");
+  EXPECT_EQ(Resources::Load("/Configs/Speed.json"), a);
+  EXPECT_EQ(a->number, 3);
+}
+
+TEST_F(AssetsTest, AssetsReferringToEachOtherGetTheSharedInstances) {
+  files.Write("A", R"({"$type": "TestAsset", "other": "@B"})");
+  files.Write("B", R"({"$type": "TestAsset", "other": "@A"})");
+  TestAsset* a = Resources::Load<TestAsset>("A");
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(a->other.get(), nullptr);
+  EXPECT_EQ(a->other->other.get(), a);
+  EXPECT_EQ(Resources::Load("B"), a->other.get());
+}
+
+struct Failure {
+  const char* path;
+  const char* message;
+};
+
+TEST_F(AssetsTest, AbsentBrokenOrWrongKindGiveNothingAndOneErrorLine) {
+  files.Write("Configs/Broken", "{\"$type\": \"TestAsset\", \"number\": }");
+  files.Write("Configs/NotAnAsset", R"({"$type": "Linker"})");
+  files.Write("Configs/Unknown", R"({"$type": "NoSuchClass"})");
+  files.Write("Templates/Thing", R"({"objects": [{"name": "thing"}]})");
+  const Failure cases[] = {
+      {"Configs/Missing", "Resources: 'Configs/Missing' not found"},
+      {"Configs/Broken", "Configs/Broken.json: line 1, column"},
+      {"Configs/NotAnAsset", "Configs/NotAnAsset.json: $type: Linker is not a concrete data asset"},
+      {"Configs/Unknown", "Configs/Unknown.json: $type: unknown class NoSuchClass"},
+      {"Templates/Thing", "'Templates/Thing' is a template, not a data asset"},
+      {"../etc/passwd", "is not a path in the folder"},
+  };
+  for (const Failure& c : cases) {
+    SCOPED_TRACE(c.path);
+    Log::Capture log;
+    EXPECT_EQ(Resources::Load(c.path), nullptr);
+    ASSERT_EQ(log.Count(LogLevel::Error), 1u);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, c.message)) << log.lines()[0].message;
+  }
+  // An asset of another class: typed load refuses, with the path in the line.
+  files.Write("Configs/Other", R"({"$type": "TestAsset"})");
+  Log::Capture log;
+  EXPECT_EQ(Resources::Load<OtherAsset>("Configs/Other"), nullptr);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "'Configs/Other' is a TestAsset, not a OtherAsset"));
+}
+
+TEST_F(AssetsTest, AMissingFileIsLookedForAgainLater) {
+  {
+    Log::Capture log;
+    EXPECT_EQ(Resources::Load("Late"), nullptr);
+  }
+  files.Write("Late", R"({"$type": "TestAsset", "number": 1})");
+  EXPECT_NE(Resources::Load<TestAsset>("Late"), nullptr);
+}
+
+}  // namespace
+}  // namespace aegis::testing

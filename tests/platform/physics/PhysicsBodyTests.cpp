@@ -1,0 +1,231 @@
+// Bodies: forces, kinematic moves, freezes, teleports and write-back, manual stepping, copies.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "PhysicsTestSupport.h"
+
+#include "platform/core/Instantiate.h"
+#include "platform/core/Reflection.h"
+
+namespace aegis {
+namespace {
+
+using testing::AddBox;
+using testing::AddSphere;
+using testing::BodyKind;
+using testing::MakeThing;
+
+struct ForceCase {
+  const char* name;
+  ForceMode mode;
+  float expectedSpeed;  // after one 0.02 s step, for 10 units on a 2 kg body
+};
+
+class PhysicsForceModes : public ::testing::TestWithParam<ForceCase> {};
+
+TEST_P(PhysicsForceModes, ChangeVelocityByModeAndWakeTheBody) {
+  testing::TestWorld world;
+  Physics::autoSimulation = false;
+  auto ball = MakeThing("Ball", {0, 0, 0}, BodyKind::Dynamic);
+  AddSphere(ball.go, 0.5f);
+  ball.rb->SetMass(2.f);
+  Physics::Simulate(0.02f);
+  ball.rb->Sleep();
+  ball.rb->AddForce({10, 0, 0}, GetParam().mode);
+  Physics::Simulate(0.02f);
+  EXPECT_NEAR(ball.rb->velocity().x, GetParam().expectedSpeed, 1e-4f);
+  EXPECT_FALSE(ball.rb->IsSleeping());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PhysicsForceModes,
+                         ::testing::Values(ForceCase{"Force", ForceMode::Force, 0.1f},
+                                           ForceCase{"Acceleration", ForceMode::Acceleration, 0.2f},
+                                           ForceCase{"Impulse", ForceMode::Impulse, 5.f},
+                                           ForceCase{"VelocityChange", ForceMode::VelocityChange,
+                                                     10.f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Moves its kinematic body along +x each physics step.
+class Pusher : public Behaviour {
+ public:
+  float speed = 2.f;
+  void FixedUpdate() override {
+    auto* rb = GetComponent<Rigidbody>();
+    rb->MovePosition(rb->position() + Vector3{speed * Time::deltaTime, 0, 0});
+  }
+};
+
+TEST(PhysicsBodies, KinematicMovePushesADynamicBox) {
+  testing::TestWorld world;
+  world.frameTime = 0.02f;
+  testing::MakeFloor();
+  auto pusher = MakeThing("Pusher", {-2, 0.5f, 0}, BodyKind::Kinematic);
+  AddBox(pusher.go, {1, 1, 1});
+  pusher.go->AddComponent<Pusher>();
+  auto box = MakeThing("Box", {0, 0.5f, 0}, BodyKind::Dynamic, true);
+  AddBox(box.go, {1, 1, 1});
+
+  world.Step(100);  // 2 s: the pusher travels 4 m
+  EXPECT_NEAR(pusher.go->transform->position().x, 2.f, 0.05f);
+  EXPECT_GT(box.go->transform->position().x, 2.9f);  // ahead of the pusher, not inside it
+  EXPECT_EQ(box.log->Count("collision Pusher"), 1);
+}
+
+struct FreezeCase {
+  const char* name;
+  RigidbodyConstraints constraints;
+};
+
+class PhysicsFreezes : public ::testing::TestWithParam<FreezeCase> {};
+
+TEST_P(PhysicsFreezes, HoldUnderImpulsesWhileFreeAxesMove) {
+  const RigidbodyConstraints c = GetParam().constraints;
+  testing::TestWorld world;
+  world.frameTime = 0.02f;
+  auto box = MakeThing("Box", {0, 5, 0}, BodyKind::Dynamic, true);
+  AddBox(box.go, {1, 0.5f, 2});
+  box.rb->SetConstraints(c);
+  for (int i = 0; i < 50; ++i) {
+    // Off-centre, so every push also turns the body.
+    box.rb->AddForceAtPosition({3, 2, -1}, box.rb->position() + Vector3{0.4f, 0.2f, 0.9f},
+                               ForceMode::Impulse);
+    box.rb->AddTorque({1, -2, 3}, ForceMode::Impulse);
+    world.Step();
+  }
+  const Vector3 p = box.go->transform->position();
+  const Vector3 start{0, 5, 0};
+  const Vector3 e = box.go->transform->rotation().eulerAngles();
+  const auto turned = [](float deg) { return std::min(deg, 360.f - deg) > 1.f; };
+  const bool turnsX = turned(e.x), turnsY = turned(e.y), turnsZ = turned(e.z);
+  for (int axis = 0; axis < 3; ++axis) {
+    const bool frozen = HasFlag(c, static_cast<RigidbodyConstraints>(2 << axis));
+    if (frozen) EXPECT_NEAR(p[axis], start[axis], 1e-4f) << "position axis " << axis;
+    else EXPECT_GT(std::abs(p[axis] - start[axis]), 0.5f) << "position axis " << axis;
+  }
+  if (HasFlag(c, RigidbodyConstraints::FreezeRotation)) {
+    EXPECT_LT(Quaternion::Angle(box.go->transform->rotation(), Quaternion::identity), 0.05f);
+  } else {
+    EXPECT_TRUE(turnsX || turnsY || turnsZ);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PhysicsFreezes,
+    ::testing::Values(FreezeCase{"PositionX", RigidbodyConstraints::FreezePositionX},
+                      FreezeCase{"PositionYAgainstGravity", RigidbodyConstraints::FreezePositionY},
+                      FreezeCase{"AllRotations", RigidbodyConstraints::FreezeRotation},
+                      FreezeCase{"PositionXZAndRotation",
+                                 RigidbodyConstraints::FreezePositionX |
+                                     RigidbodyConstraints::FreezePositionZ |
+                                     RigidbodyConstraints::FreezeRotation},
+                      FreezeCase{"Everything", RigidbodyConstraints::FreezeAll}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PhysicsBodies, SingleRotationFreezeKeepsThatAxis) {
+  testing::TestWorld world;
+  world.frameTime = 0.02f;
+  auto box = MakeThing("Box", {0, 5, 0}, BodyKind::Dynamic);
+  AddBox(box.go, {1, 0.5f, 2});
+  box.rb->SetConstraints(RigidbodyConstraints::FreezeRotationX |
+                         RigidbodyConstraints::FreezeRotationZ);
+  for (int i = 0; i < 50; ++i) {
+    box.rb->AddTorque({2, 1, -3}, ForceMode::Impulse);
+    world.Step();
+  }
+  // Only turns about y remain: the body's up axis stays up.
+  EXPECT_NEAR(box.go->transform->up().y, 1.f, 1e-4f);
+  EXPECT_GT(std::abs(box.rb->angularVelocity().y), 0.5f);
+}
+
+TEST(PhysicsWorld, ManualSteppingMovesBodiesWhileAutomaticSteppingIsOff) {
+  testing::TestWorld world;
+  Physics::autoSimulation = false;
+  auto ball = MakeThing("Ball", {0, 10, 0}, BodyKind::Dynamic, true);
+  AddSphere(ball.go, 0.5f);
+  world.Step(60);
+  EXPECT_FLOAT_EQ(ball.go->transform->position().y, 10.f);
+
+  for (int i = 0; i < 10; ++i) Physics::Simulate(0.02f);
+  // Semi-implicit Euler: v_n = g·n·dt, y drops by g·dt²·n(n+1)/2.
+  EXPECT_NEAR(ball.rb->velocity().y, -9.81f * 0.2f, 1e-4f);
+  EXPECT_NEAR(ball.go->transform->position().y, 10.f - 9.81f * 0.0004f * 55.f, 1e-4f);
+  world.Step(60);
+  EXPECT_NEAR(ball.go->transform->position().y, 10.f - 9.81f * 0.0004f * 55.f, 1e-4f);
+
+  Physics::SetGravity({0, 0, 5});
+  Physics::Simulate(0.02f);
+  EXPECT_NEAR(ball.rb->velocity().z, 0.1f, 1e-4f);
+}
+
+TEST(PhysicsBodies, WritingTheTransformTeleportsAndKeepsVelocity) {
+  testing::TestWorld world;
+  world.frameTime = 0.02f;
+  auto ball = MakeThing("Ball", {0, 0, 0}, BodyKind::Dynamic);
+  AddSphere(ball.go, 0.5f);
+  ball.rb->SetVelocity({0, 0, 1});
+  world.Step(10);
+  EXPECT_NEAR(ball.go->transform->position().z, 0.2f, 1e-4f);
+  ball.go->transform->SetPosition({5, 0, 0});
+  world.Step(10);
+  EXPECT_NEAR(ball.go->transform->position().x, 5.f, 1e-4f);
+  EXPECT_NEAR(ball.go->transform->position().z, 0.2f, 1e-4f);  // on from where it was put
+  EXPECT_NEAR(ball.rb->position().z, 0.2f, 1e-4f);
+}
+
+TEST(PhysicsBodies, NestedBodiesMoveOnTheirOwn) {
+  testing::TestWorld world;
+  world.frameTime = 0.02f;
+  auto parent = MakeThing("Parent", {0, 0, 0}, BodyKind::Dynamic);
+  AddSphere(parent.go, 0.2f);
+  GameObject* child = GameObject::Create("Child", parent.go->transform);
+  child->transform->SetLocalPosition({0, 3, 0});
+  auto* childBody = child->AddComponent<Rigidbody>();
+  childBody->SetUseGravity(false);
+  AddSphere(child, 0.2f);
+  parent.rb->SetVelocity({1, 0, 0});
+  childBody->SetVelocity({0, 0, 1});
+  world.Step(50);
+  EXPECT_NEAR(parent.go->transform->position().x, 1.f, 1e-3f);
+  const Vector3 c = child->transform->position();
+  EXPECT_NEAR(c.x, 0.f, 1e-3f);
+  EXPECT_NEAR(c.y, 3.f, 1e-3f);
+  EXPECT_NEAR(c.z, 1.f, 1e-3f);
+}
+
+TEST(PhysicsBodies, CopiesGetBodiesOfTheirOwnFromTheFields) {
+  testing::TestWorld world;
+  testing::MakeFloor();
+  auto original = MakeThing("Crate", {0, 3, 0}, BodyKind::Dynamic, true);
+  original.rb->SetMass(4.f);
+  AddBox(original.go, {1, 2, 1});
+  world.Step(5);
+  GameObject* copy = Instantiate(original.go, Vector3{5, 3, 0}, Quaternion::identity);
+  Object::Destroy(original.go);
+  world.StepSeconds(2.f);
+  auto* rb = copy->GetComponent<Rigidbody>();
+  ASSERT_NE(rb, nullptr);
+  EXPECT_FLOAT_EQ(rb->mass(), 4.f);
+  EXPECT_NEAR(copy->transform->position().x, 5.f, 0.01f);
+  EXPECT_NEAR(copy->transform->position().y, 1.f, 0.02f);  // a 2 m tall box resting on y = 0
+}
+
+TEST(PhysicsBodies, DataFilesNameFieldsWithoutUnderscores) {
+  struct Field {
+    const char* cls;
+    const char* name;
+  };
+  for (const Field f : {Field{"Rigidbody", "mass"}, Field{"Rigidbody", "isKinematic"},
+                        Field{"Rigidbody", "constraints"}, Field{"BoxCollider", "size"},
+                        Field{"BoxCollider", "isTrigger"}, Field{"SphereCollider", "material"},
+                        Field{"CapsuleCollider", "direction"}, Field{"MeshCollider", "triangles"},
+                        Field{"CharacterJoint", "swing1Limit"},
+                        Field{"PhysicMaterial", "bounciness"}}) {
+    const ClassInfo* cls = ClassRegistry::Find(f.cls);
+    ASSERT_NE(cls, nullptr) << f.cls;
+    EXPECT_NE(cls->FindField(f.name), nullptr) << f.cls << "." << f.name;
+  }
+}
+
+}  // namespace
+}  // namespace aegis

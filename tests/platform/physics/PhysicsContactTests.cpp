@@ -1,0 +1,165 @@
+// Trigger and collision reports: who is told, how often, and what layers allow.
+#include <gtest/gtest.h>
+
+#include "platform/physics/Collider.h"
+#include "PhysicsTestSupport.h"
+
+namespace aegis {
+namespace {
+
+using testing::AddBox;
+using testing::AddSphere;
+using testing::BodyKind;
+using testing::MakeThing;
+using Events = std::vector<std::string>;
+
+struct TriggerCase {
+  const char* name;
+  BodyKind triggerBody;  // the trigger sphere's body
+  BodyKind otherBody;    // the overlapping box's body
+  bool otherIsTrigger;
+  bool reports;
+};
+
+class PhysicsTriggerPairs : public ::testing::TestWithParam<TriggerCase> {};
+
+TEST_P(PhysicsTriggerPairs, ReportOnlyWhenOneSideHasABody) {
+  const TriggerCase& c = GetParam();
+  testing::TestWorld world;
+  auto trigger = MakeThing("Trigger", {0, 1, 0}, c.triggerBody);
+  AddSphere(trigger.go, 0.5f, true);
+  auto other = MakeThing("Other", {0.3f, 1, 0}, c.otherBody);
+  AddBox(other.go, {0.5f, 0.5f, 0.5f}, c.otherIsTrigger);
+  world.Step(10);
+  const Events none;
+  EXPECT_EQ(trigger.log->events, c.reports ? Events{"enter Other"} : none);
+  EXPECT_EQ(other.log->events, c.reports ? Events{"enter Trigger"} : none);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PhysicsTriggerPairs,
+    ::testing::Values(
+        TriggerCase{"StaticTriggerDynamicBody", BodyKind::None, BodyKind::Dynamic, false, true},
+        TriggerCase{"StaticTriggerKinematicBody", BodyKind::None, BodyKind::Kinematic, false,
+                    true},
+        TriggerCase{"StaticTriggerStaticCollider", BodyKind::None, BodyKind::None, false, false},
+        TriggerCase{"StaticTriggerStaticTrigger", BodyKind::None, BodyKind::None, true, false},
+        TriggerCase{"KinematicTriggerStaticCollider", BodyKind::Kinematic, BodyKind::None, false,
+                    true},
+        TriggerCase{"DynamicTriggerStaticCollider", BodyKind::Dynamic, BodyKind::None, false,
+                    true},
+        TriggerCase{"KinematicTriggerKinematicBody", BodyKind::Kinematic, BodyKind::Kinematic,
+                    false, true},
+        TriggerCase{"DynamicTriggerStaticTrigger", BodyKind::Dynamic, BodyKind::None, true,
+                    true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PhysicsTriggers, EnterOnceWhileOverlappingThenExitOnce) {
+  testing::TestWorld world;
+  auto zone = MakeThing("Zone", {0, 1, 0}, BodyKind::None);
+  AddBox(zone.go, {2, 2, 2}, true);
+  auto ball = MakeThing("Ball", {-3, 1, 0}, BodyKind::Dynamic);
+  AddSphere(ball.go, 0.25f);
+  ball.rb->SetVelocity({2, 0, 0});  // inside the zone for about a second
+
+  world.StepSeconds(1.75f);  // well inside by now
+  EXPECT_EQ(ball.log->events, Events{"enter Zone"});
+  world.StepSeconds(1.75f);  // out on the far side
+  EXPECT_EQ(ball.log->events, (Events{"enter Zone", "exit Zone"}));
+  EXPECT_EQ(zone.log->events, (Events{"enter Ball", "exit Ball"}));
+
+  // Teleported back in, it enters anew.
+  ball.rb->SetVelocity({});
+  ball.go->transform->SetPosition({0, 1, 0});
+  world.Step(30);
+  EXPECT_EQ(ball.log->Count("enter"), 2);
+  EXPECT_EQ(ball.log->Count("exit"), 1);
+}
+
+TEST(PhysicsTriggers, ChildColliderOfABodyReportsOnItsObjectAndTheBodys) {
+  testing::TestWorld world;
+  auto zone = MakeThing("Zone", {0, 1, 0}, BodyKind::None);
+  AddBox(zone.go, {1, 1, 1}, true);
+  auto body = MakeThing("Body", {3, 1, 0}, BodyKind::Dynamic);
+  AddSphere(body.go, 0.2f);
+  GameObject* arm = GameObject::Create("Arm", body.go->transform);
+  arm->transform->SetLocalPosition({-3, 0, 0});  // inside the zone
+  auto* armLog = arm->AddComponent<testing::ContactLog>();
+  AddBox(arm, {0.2f, 0.2f, 0.2f});
+  world.Step(5);
+  EXPECT_EQ(armLog->events, Events{"enter Zone"});
+  EXPECT_EQ(body.log->events, Events{"enter Zone"});
+  EXPECT_EQ(zone.log->events, Events{"enter Arm"});
+  EXPECT_EQ(zone.go->GetComponent<BoxCollider>()->attachedRigidbody(), nullptr);
+  EXPECT_EQ(arm->GetComponent<BoxCollider>()->attachedRigidbody(), body.rb);
+}
+
+TEST(PhysicsCollisions, LandingReportsOnceWithContactsFacingEachSide) {
+  testing::TestWorld world;
+  GameObject* floor = testing::MakeFloor();
+  auto* floorLog = floor->AddComponent<testing::ContactLog>();
+  auto box = MakeThing("Box", {0, 2, 0}, BodyKind::Dynamic, true);
+  AddBox(box.go, {1, 1, 1});
+  world.StepSeconds(2.f);  // falls 1.5 m, lands, rests
+
+  ASSERT_EQ(box.log->events, Events{"collision Floor"});
+  ASSERT_EQ(floorLog->events, Events{"collision Box"});
+  const Collision& hit = box.log->collisions[0];
+  EXPECT_EQ(hit.gameObject.get(), floor);
+  EXPECT_EQ(hit.rigidbody.get(), nullptr);
+  ASSERT_GT(hit.contactCount(), 0);
+  for (const ContactPoint& p : hit.contacts) {
+    EXPECT_NEAR(p.normal.y, 1.f, 1e-3f);  // from the floor towards the box
+    EXPECT_NEAR(p.point.y, 0.f, 0.05f);
+  }
+  EXPECT_GT(hit.relativeVelocity.y, 4.f);  // the floor rushes up at about 5 m/s
+  EXPECT_GT(hit.impulse.y, 0.f);
+  const Collision& seenByFloor = floorLog->collisions[0];
+  EXPECT_EQ(seenByFloor.rigidbody.get(), box.rb);
+  EXPECT_NEAR(seenByFloor.GetContact(0).normal.y, -1.f, 1e-3f);
+  EXPECT_NEAR(box.go->transform->position().y, 0.5f, 0.02f);
+}
+
+TEST(PhysicsLayers, IgnoredLayerPairsNeitherCollideNorTrigger) {
+  testing::TestWorld world;
+  Physics::IgnoreLayerCollision(8, 9);
+  EXPECT_TRUE(Physics::GetIgnoreLayerCollision(9, 8));
+  GameObject* floor = testing::MakeFloor();
+  floor->layer = 9;
+  auto ghost = MakeThing("Ghost", {-2, 1, 0}, BodyKind::Dynamic, true);
+  ghost.go->layer = 8;
+  AddBox(ghost.go, {1, 1, 1});
+  auto solid = MakeThing("Solid", {2, 1, 0}, BodyKind::Dynamic, true);
+  solid.go->layer = 10;
+  AddBox(solid.go, {1, 1, 1});
+  auto zone = MakeThing("Zone", {-2, -2, 0}, BodyKind::None);
+  zone.go->layer = 9;
+  AddBox(zone.go, {3, 1, 3}, true);
+
+  world.StepSeconds(1.5f);
+  EXPECT_LT(ghost.go->transform->position().y, -2.f);  // fell through the floor
+  EXPECT_NEAR(solid.go->transform->position().y, 0.5f, 0.02f);
+  EXPECT_EQ(ghost.log->events, Events{});  // and through the zone, unreported
+}
+
+TEST(PhysicsLayers, LayerChangeAtRunTimeTakesEffect) {
+  testing::TestWorld world;
+  Physics::IgnoreLayerCollision(8, 9);
+  auto zone = MakeThing("Zone", {0, 1, 0}, BodyKind::None);
+  zone.go->layer = 9;
+  AddBox(zone.go, {2, 2, 2}, true);
+  auto ball = MakeThing("Ball", {0, 1, 0}, BodyKind::Dynamic);
+  ball.go->layer = 8;
+  AddSphere(ball.go, 0.25f);
+  world.Step(5);
+  EXPECT_EQ(ball.log->events, Events{});
+  ball.go->layer = 0;  // as a reflected bullet is moved to the default layer
+  world.Step(5);
+  EXPECT_EQ(ball.log->events, Events{"enter Zone"});
+  Physics::IgnoreLayerCollision(0, 9);
+  world.Step(5);
+  EXPECT_EQ(ball.log->events, (Events{"enter Zone", "exit Zone"}));
+}
+
+}  // namespace
+}  // namespace aegis

@@ -1,0 +1,74 @@
+// Continuous detection: small fast trigger bodies never jump over thin colliders, and the
+// contact is reported where it happened.
+#include <gtest/gtest.h>
+
+#include "PhysicsTestSupport.h"
+
+namespace aegis {
+namespace {
+
+using testing::AddBox;
+using testing::AddSphere;
+using testing::BodyKind;
+using testing::MakeThing;
+
+struct ShotCase {
+  float speed;      // m/s
+  BodyKind shield;  // what the shield is
+};
+
+std::string CaseName(const ::testing::TestParamInfo<ShotCase>& info) {
+  static const char* const kKinds[] = {"Static", "Dynamic", "Kinematic"};
+  return kKinds[static_cast<int>(info.param.shield)] +
+         std::to_string(static_cast<int>(info.param.speed));
+}
+
+class PhysicsNoTunnelling : public ::testing::TestWithParam<ShotCase> {};
+
+TEST_P(PhysicsNoTunnelling, FastBulletAlwaysMeetsTheThinShield) {
+  const ShotCase c = GetParam();
+  const float stride = c.speed * 0.02f;  // m per step: 4 to 16 shield thicknesses
+  // Every start phase relative to the step grid.
+  for (int phase = 0; phase < 10; ++phase) {
+    testing::TestWorld world;
+    world.frameTime = 0.02f;
+    auto shield = MakeThing("Shield", {0, 1, 0}, c.shield);
+    AddBox(shield.go, {0.2f, 2, 2});
+    auto bullet = MakeThing("Bullet", {-4.f - stride * 0.1f * static_cast<float>(phase), 1, 0},
+                            BodyKind::Dynamic);
+    AddSphere(bullet.go, 0.1f, true);
+    bullet.rb->SetCollisionDetectionMode(CollisionDetectionMode::Continuous);
+    bullet.rb->SetVelocity({c.speed, 0, 0});
+    world.Step(40);
+
+    ASSERT_EQ(bullet.log->Count("enter Shield"), 1) << "phase " << phase;
+    EXPECT_EQ(shield.log->Count("enter Bullet"), 1) << "phase " << phase;
+    // Reported at the shield's front face, not somewhere behind it.
+    EXPECT_NEAR(bullet.log->positionsAtEnter[0].x, -0.2f, 0.02f) << "phase " << phase;
+    EXPECT_GT(bullet.go->transform->position().x, 2.f) << "flies on: a trigger never stops it";
+    EXPECT_NEAR(shield.go->transform->position().x, 0.f, 1e-4f);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PhysicsNoTunnelling,
+                         ::testing::Values(ShotCase{20.f, BodyKind::None},
+                                           ShotCase{40.f, BodyKind::None},
+                                           ShotCase{80.f, BodyKind::None},
+                                           ShotCase{40.f, BodyKind::Kinematic},
+                                           ShotCase{40.f, BodyKind::Dynamic}),
+                         CaseName);
+
+TEST(PhysicsContinuous, DiscreteModeSkipsOverWhatContinuousMeets) {
+  testing::TestWorld world;
+  world.frameTime = 0.02f;
+  auto shield = MakeThing("Shield", {0, 1, 0}, BodyKind::None);
+  AddBox(shield.go, {0.2f, 2, 2});
+  auto bullet = MakeThing("Bullet", {-4.3f, 1, 0}, BodyKind::Dynamic);  // steps straddle it
+  AddSphere(bullet.go, 0.1f, true);
+  bullet.rb->SetVelocity({40, 0, 0});
+  world.Step(40);
+  EXPECT_EQ(bullet.log->Count("enter"), 0);
+}
+
+}  // namespace
+}  // namespace aegis

@@ -1,0 +1,113 @@
+// Character joints: twist and swing limits hold under hard pushes and follow run-time changes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "PhysicsTestSupport.h"
+
+#include "platform/physics/CharacterJoint.h"
+
+namespace aegis {
+namespace {
+
+using testing::BodyKind;
+using testing::MakeThing;
+
+// Twist of a rotation about x, and where it swings the x axis, in degrees.
+float TwistAboutX(const Quaternion& q) { return 2.f * std::atan2(q.x, q.w) * Mathf::Rad2Deg; }
+float SwingAboutY(const Quaternion& q) {
+  const Vector3 d = q * Vector3::right;
+  return std::atan2(-d.z, d.x) * Mathf::Rad2Deg;  // +y turns +x towards -z
+}
+float SwingAboutZ(const Quaternion& q) {
+  const Vector3 d = q * Vector3::right;
+  return std::atan2(d.y, d.x) * Mathf::Rad2Deg;
+}
+
+// A limb along +x hanging from a kinematic parent at the origin: twist in [-20, 50], swing 30
+// about y (swing 1) and 60 about z (swing 2).
+struct Limb {
+  testing::TestWorld world;
+  Rigidbody* parent;
+  Rigidbody* limb;
+  CharacterJoint* joint;
+
+  Limb() {
+    world.frameTime = 0.02f;
+    auto p = MakeThing("Parent", {0, 0, 0}, BodyKind::Kinematic);
+    testing::AddBox(p.go, {0.3f, 0.3f, 0.3f});
+    parent = p.rb;
+    GameObject* arm = GameObject::Create("Limb", p.go->transform);
+    arm->transform->SetLocalPosition({0.5f, 0, 0});
+    limb = arm->AddComponent<Rigidbody>();
+    limb->SetUseGravity(false);
+    limb->SetAngularDrag(0.f);
+    auto* capsule = arm->AddComponent<CapsuleCollider>();
+    capsule->SetDirection(0);
+    capsule->SetHeight(1.f);
+    capsule->SetRadius(0.1f);
+    joint = arm->AddComponent<CharacterJoint>();
+    joint->SetConnectedBody(parent);
+    joint->SetAnchor({-0.5f, 0, 0});
+    joint->SetAxis(Vector3::right);
+    joint->SetSwingAxis(Vector3::up);
+    joint->SetLowTwistLimit({-20.f});
+    joint->SetHighTwistLimit({50.f});
+    joint->SetSwing1Limit({30.f});
+    joint->SetSwing2Limit({60.f});
+  }
+  // Hard pushes: 200 rad/s² about `axis`, whatever the inertia about it.
+  void Push(const Vector3& axis, int steps) {
+    for (int i = 0; i < steps; ++i) {
+      limb->AddTorque(axis * 200.f, ForceMode::Acceleration);
+      world.Step();
+    }
+  }
+  Quaternion relative() const {
+    return Quaternion::Inverse(parent->rotation()) * limb->rotation();
+  }
+};
+
+struct LimitCase {
+  const char* name;
+  Vector3 push;
+  float (*measure)(const Quaternion&);
+  float limit;  // signed: the side the push goes to
+};
+
+class PhysicsJointLimits : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(PhysicsJointLimits, LimbPushedHardStopsAtItsLimit) {
+  const LimitCase& c = GetParam();
+  Limb rig;
+  rig.Push(c.push, 100);
+  const float angle = c.measure(rig.relative());
+  constexpr float kTolerance = 3.f;  // degrees the solver may overshoot by
+  EXPECT_LE(std::abs(angle), std::abs(c.limit) + kTolerance) << angle;
+  EXPECT_GE(angle * c.limit, c.limit * c.limit * 0.8f) << angle;  // it did reach the limit
+  // The anchor holds: the limb's near end stays at the parent.
+  const Vector3 nearEnd = rig.limb->transform->TransformPoint({-0.5f, 0, 0});
+  EXPECT_LT(nearEnd.magnitude(), 0.02f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PhysicsJointLimits,
+    ::testing::Values(LimitCase{"TwistUpToHigh", Vector3::right, &TwistAboutX, 50.f},
+                      LimitCase{"TwistDownToLow", Vector3::left, &TwistAboutX, -20.f},
+                      LimitCase{"Swing1AboutSwingAxis", Vector3::up, &SwingAboutY, 30.f},
+                      LimitCase{"Swing1OtherWay", Vector3::down, &SwingAboutY, -30.f},
+                      LimitCase{"Swing2AboutTheThirdAxis", Vector3::forward, &SwingAboutZ, 60.f}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PhysicsJoints, LimitsWrittenAtRunTimeApply) {
+  Limb rig;
+  rig.Push(Vector3::up, 60);
+  EXPECT_GT(SwingAboutY(rig.relative()), 24.f);
+  rig.joint->SetSwing1Limit({10.f});
+  EXPECT_FLOAT_EQ(rig.joint->swing1Limit().limit, 10.f);
+  rig.Push(Vector3::up, 60);
+  EXPECT_LE(SwingAboutY(rig.relative()), 13.f);
+}
+
+}  // namespace
+}  // namespace aegis
