@@ -42,7 +42,7 @@ GameObject* ObjectOf(Object* o) {
 
 }  // namespace
 
-Object* ResolveLocal(const std::unordered_map<std::string, Object*>& ids, std::string_view text,
+Object* ResolveLocal(const std::unordered_map<std::string, Ref<Object>>& ids, std::string_view text,
                      std::string& error) {
   const auto slash = text.find('/');
   const std::string id(text.substr(0, slash));
@@ -51,14 +51,19 @@ Object* ResolveLocal(const std::unordered_map<std::string, Object*>& ids, std::s
     error = "dangling reference: no object with id '" + id + "'";
     return nullptr;
   }
-  if (slash == std::string_view::npos) return it->second;
+  Object* target = it->second.get();
+  if (!target) {
+    error = "dangling reference: '" + id + "' was left out";
+    return nullptr;
+  }
+  if (slash == std::string_view::npos) return target;
   const std::string_view clsName = text.substr(slash + 1);
   const ClassInfo* cls = ClassRegistry::Find(clsName);
   if (!cls || !cls->isComponent) {
     error = "unknown component class '" + std::string(clsName) + "' in #" + std::string(text);
     return nullptr;
   }
-  GameObject* go = ObjectOf(it->second);
+  GameObject* go = ObjectOf(target);
   Component* c = go ? go->GetComponent(cls) : nullptr;
   if (!c) {
     error = "dangling reference: '" + id + "' has no " + cls->name + " component";
@@ -200,9 +205,9 @@ GameObject* HierarchyLoader::Build(const Json& e, Transform* parent, const std::
     if (e.contains("overrides"))
       _reader.Error(Child(path, "overrides"), "overrides belong to a template instance");
     // A template's root is called after its file; other objects after their id.
-    std::string name = !parent && !_defaultName.empty() ? _defaultName
-                       : !id.empty()                    ? id
-                                                        : std::string("GameObject");
+    std::string name = !id.empty() ? id : std::string("GameObject");
+    if (!parent && !_defaultName.empty() && !_rootNamed) name = _defaultName;
+    if (!parent) _rootNamed = true;
     if (auto n = e.find("name"); n != e.end() && n->is_string()) name = n->get<std::string>();
     go = GameObject::Create(std::move(name), parent, parent ? nullptr : _scene);
   }
@@ -327,11 +332,14 @@ void HierarchyLoader::AddComponents(GameObject* go, const Json& list, const std:
 
 void HierarchyLoader::ReadFields() {
   for (const PendingFields& f : _fields) {
-    const ClassInfo* cls = f.comp->GetClass();
-    _reader.ReadFields(cls->fields, cls->name, cls->selfOf(f.comp), *f.json, f.path,
+    Component* comp = f.comp.get();
+    if (!comp) continue;
+    const ClassInfo* cls = comp->GetClass();
+    _reader.ReadFields(cls->fields, cls->name, cls->selfOf(comp), *f.json, f.path,
                        {"$type", "id", "enabled"});
   }
-  for (const PendingOverrides& o : _overrides) ApplyOverrides(o);
+  for (const PendingOverrides& o : _overrides)
+    if (o.root) ApplyOverrides(o);
 }
 
 void HierarchyLoader::ApplyOverrides(const PendingOverrides& o) {
@@ -378,7 +386,8 @@ void HierarchyLoader::ApplyOverrides(const PendingOverrides& o) {
 
 TemplateInfo HierarchyLoader::InfoFor(const GameObject* root) const {
   TemplateInfo info;
-  for (const auto& [id, obj] : _ids) {
+  for (const auto& [id, ref] : _ids) {
+    Object* obj = ref.get();
     GameObject* g = ObjectOf(obj);
     if (!g || !g->transform->IsChildOf(root->transform)) continue;
     LocalId lid;

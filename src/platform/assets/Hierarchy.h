@@ -48,9 +48,10 @@ class HierarchyLoader : public RefResolver {
   Object* Resolve(std::string_view text, const ClassInfo* want, std::string& error) override;
 
  private:
-  using IdMap = std::unordered_map<std::string, Object*>;
+  // Weak: objects may be dropped between the phases (a template's extra roots).
+  using IdMap = std::unordered_map<std::string, Ref<Object>>;
   struct PendingFields {
-    Component* comp;
+    Ref<Component> comp;
     const Json* json;
     std::string path;
   };
@@ -60,7 +61,7 @@ class HierarchyLoader : public RefResolver {
     std::string path;
   };
   struct PendingOverrides {
-    GameObject* root;
+    Ref<GameObject> root;
     IdMap local;
     const Json* json;
     std::string path;
@@ -75,6 +76,7 @@ class HierarchyLoader : public RefResolver {
   JsonReader _reader;
   Scene* _scene;
   std::string _defaultName;
+  bool _rootNamed = false;
   IdMap _ids;
   std::vector<GameObject*> _roots;
   std::vector<PendingFields> _fields;
@@ -83,7 +85,7 @@ class HierarchyLoader : public RefResolver {
 };
 
 // "id[/Class]" inside `ids`: the object, or its component of that class.
-Object* ResolveLocal(const std::unordered_map<std::string, Object*>& ids, std::string_view text,
+Object* ResolveLocal(const std::unordered_map<std::string, Ref<Object>>& ids, std::string_view text,
                      std::string& error);
 // The object of `info` inside an instance rooted at `root`; null when the shapes differ.
 Object* Locate(const GameObject* root, const LocalId& id);

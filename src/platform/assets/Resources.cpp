@@ -297,7 +297,7 @@ Object* Resources::_Resolve(std::string_view text, const ClassInfo* want, std::s
   // "@Templates/Enemy#gun/Gun": an object inside the template by its local id.
   auto* root = static_cast<GameObject*>(r.obj);
   const TemplateInfo* info = _InfoOf(root);
-  std::unordered_map<std::string, Object*> ids;
+  std::unordered_map<std::string, Ref<Object>> ids;
   if (info)
     for (const LocalId& lid : info->ids)
       if (Object* o = Locate(root, lid)) ids[lid.id] = o;

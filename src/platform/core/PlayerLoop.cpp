@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <string>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -86,19 +88,44 @@ void Compact(int k) {
   list.holes = false;
 }
 
+// A throwing callback is reported and skipped; the frame goes on with the next one.
+void ReportException(const char* where, const Component* c, const char* what) {
+  std::string msg = std::string("Exception in ") + where;
+  if (c) {
+    const ClassInfo* cls = c->GetClass();
+    msg += " of " + (cls ? cls->name : std::string("?")) + " on " + c->GetName();
+  }
+  Log::Error(msg + ": " + what);
+}
+
 // Components enabled during the walk are appended; they run from the next walk on.
 template <class F>
-void Walk(int k, F&& call) {
+void Walk(int k, const char* where, F&& call) {
   auto& items = L().lists[k].items;
   const std::size_t n = items.size();
-  for (std::size_t i = 0; i < n; ++i)
-    if (Component* c = items[i]) call(c);
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = items[i];
+    if (!c) continue;
+    try {
+      call(c);
+    } catch (const std::exception& e) {
+      ReportException(where, c, e.what());
+    } catch (...) {
+      ReportException(where, c, "unknown exception");
+    }
+  }
   Compact(k);
 }
 
 void RunHooks(LoopPhase phase, float dt) {
   auto& hooks = L().hooks[static_cast<int>(phase)];
-  for (std::size_t i = 0; i < hooks.size(); ++i) hooks[i].fn(dt);
+  for (std::size_t i = 0; i < hooks.size(); ++i) {
+    try {
+      hooks[i].fn(dt);
+    } catch (const std::exception& e) {
+      ReportException("an engine hook", nullptr, e.what());
+    }
+  }
 }
 
 void PublishTime() {
@@ -257,7 +284,11 @@ void PlayerLoop::_FlushStarts() {
       c->_startQueued = false;
       if (!c->_live || c->_started) continue;
       c->_started = true;
-      c->Start();
+      try {
+        c->Start();
+      } catch (const std::exception& e) {
+        ReportException("Start", c, e.what());
+      }
       if (c->_live) AddToLists(c);
     }
     s.startWork.clear();
@@ -337,7 +368,7 @@ void PlayerLoop::RunFrame(float realDeltaTime) {
       Time::inFixedTimeStep = true;
       Time::deltaTime = static_cast<float>(fdt);
       _FlushStarts();
-      Walk(kFixed, [](Component* c) { c->FixedUpdate(); });
+      Walk(kFixed, "FixedUpdate", [](Component* c) { c->FixedUpdate(); });
       Routines::ResumeFixed();
       RunHooks(LoopPhase::PhysicsStep, static_cast<float>(fdt));
       Time::inFixedTimeStep = false;
@@ -346,11 +377,11 @@ void PlayerLoop::RunFrame(float realDeltaTime) {
   }
 
   _FlushStarts();
-  Walk(kUpdate, [](Component* c) { c->Update(); });
+  Walk(kUpdate, "Update", [](Component* c) { c->Update(); });
   Routines::ResumeFrame();
   DelayedCalls::Run();
   RunHooks(LoopPhase::PreLateUpdate, scaled);
-  Walk(kLate, [](Component* c) { c->LateUpdate(); });
+  Walk(kLate, "LateUpdate", [](Component* c) { c->LateUpdate(); });
   RunHooks(LoopPhase::Render, realDeltaTime);
   Routines::ResumeEndOfFrame();
   RunHooks(LoopPhase::EndOfFrame, realDeltaTime);

@@ -52,12 +52,14 @@ void Swap(detail::WaitList& a, detail::WaitList& b) noexcept { std::swap(a, b); 
 
 enum class WaitKind : std::uint8_t { None, Timer };
 
-// One started routine with everything nested in it, split in what each resume touches and the
-// rest. Wait entries carry the coroutine to resume: the innermost one, which made the wait.
+// One started routine with everything nested in it, by slot. Resuming touches neither table:
+// wait entries carry the coroutine to resume (the innermost one, which made the wait) and are
+// checked against that frame's tag.
 struct Hot {
-  std::uint32_t gen = 1;
+  std::uint32_t gen = 1;  // names the routine in handles
   bool alive = false;
-  bool done = false;  // finished or stopped while executing: destroyed once it gives control back
+  // Finished, or stopped, while executing: destroyed once it gives control back.
+  bool done = false;
   bool stop = false;
 };
 
@@ -204,7 +206,7 @@ void CompactTimers(std::vector<Timer>& heap) {
 
 // Ends a task that is not executing. All bookkeeping happens before the frame is destroyed,
 // because destroying runs destructors of its locals, which may start or stop routines. Wait
-// entries of the task are not searched for: the new generation makes them stale.
+// entries of the task are not searched for: freeing its frames clears their tags.
 [[gnu::noinline]] void DestroyTask(std::uint32_t slot) {
   State& s = S();
   Hot& h = s.hot[slot];
@@ -464,8 +466,8 @@ void detail::FreeFrame(void* p, std::size_t size) noexcept {
 }
 
 // ---- awaiters ----
-// A stopped task that still awaits leaves a stale entry behind: it is destroyed as soon as it
-// gives control back, which moves its generation on.
+// A stopped task that still awaits leaves an entry behind: it is destroyed as soon as it gives
+// control back, which clears its frames' tags and so makes the entry stale.
 
 namespace detail {
 

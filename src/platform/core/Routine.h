@@ -78,7 +78,7 @@ void* AllocateFrame(std::size_t size);
 void FreeFrame(void* p, std::size_t size) noexcept;
 
 // A wait-list entry: the waiting coroutine (innermost of its routine) and the routine's slot
-// and generation; stale once the generation moved on (stopped or finished).
+// and generation; stale once that frame's tag no longer names them (stopped or finished).
 struct WaitEntry {
   void* frame;
   std::uint32_t slot;

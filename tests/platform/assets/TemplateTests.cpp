@@ -151,6 +151,18 @@ TEST_F(TemplatesTest, BrokenPiecesAreLeftOutWithOneLineEach) {
   EXPECT_EQ(patchy->GetComponent<Linker>()->hp, 4);  // the rest of the values still arrive
   ASSERT_EQ(patchy->transform->childCount(), 1);
   EXPECT_EQ(patchy->transform->GetChild(0)->gameObject->GetName(), "kept");
+  log.Clear();
+
+  // A second root is dropped before values are read; nothing may still point into it.
+  files.Write("Templates/TwoRoots", R"({"objects": [
+    {"id": "a", "components": [{"$type": "Linker", "other": "#b"}]},
+    {"id": "b", "components": [{"$type": "Linker", "hp": 3}]}]})");
+  GameObject* two = Resources::LoadTemplate("Templates/TwoRoots");
+  ASSERT_NE(two, nullptr);
+  EXPECT_EQ(log.Count(LogLevel::Error), 2u);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "a template has one root object; 'b' is left out"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "other: dangling reference: 'b' was left out"));
+  EXPECT_EQ(two->GetComponent<Linker>()->other.get(), nullptr);
 }
 
 }  // namespace
