@@ -92,16 +92,25 @@ void Component::SetName(std::string n) { gameObject->SetName(std::move(n)); }
 bool Component::CompareTag(std::string_view t) const { return gameObject->CompareTag(t); }
 const std::string& Component::tag() const { return gameObject->tag(); }
 
+void Component::_GoLive(bool live) {
+  _live = live;
+  if (live) {
+    PlayerLoop::_Register(this);
+  } else {
+    PlayerLoop::_Unregister(this);
+    // Not left to the virtual below: a subclass that overrides it must not keep routines alive.
+    if (auto* b = dynamic_cast<Behaviour*>(this)) Routines::StopAll(b);
+  }
+  _OnLiveChanged(live);
+  if (live) OnEnable();
+  else OnDisable();
+}
+
 void Component::_SyncState() {
   GameObject* go = gameObject;
   if (!go->_LifecycleLive() || _destroyRequested) return;
   if (!go->_activeInHierarchy) {
-    if (_live) {
-      _live = false;
-      PlayerLoop::_Unregister(this);
-      _OnLiveChanged(false);
-      OnDisable();
-    }
+    if (_live) _GoLive(false);
     return;
   }
   if (!_awoken) {
@@ -110,17 +119,8 @@ void Component::_SyncState() {
     // Awake may have changed anything; look again.
     if (!go->_activeInHierarchy || _destroyRequested) return;
   }
-  if (_enabled && !_live) {
-    _live = true;
-    PlayerLoop::_Register(this);
-    _OnLiveChanged(true);
-    OnEnable();
-  } else if (!_enabled && _live) {
-    _live = false;
-    PlayerLoop::_Unregister(this);
-    _OnLiveChanged(false);
-    OnDisable();
-  }
+  if (_enabled && !_live) _GoLive(true);
+  else if (!_enabled && _live) _GoLive(false);
 }
 
 void Behaviour::SetEnabled(bool value) {
@@ -129,8 +129,6 @@ void Behaviour::SetEnabled(bool value) {
   _SyncState();
 }
 
-void Behaviour::_OnLiveChanged(bool live) {
-  if (!live) Routines::StopAll(this);
-}
+void Behaviour::_OnLiveChanged(bool) {}
 
 }  // namespace aegis

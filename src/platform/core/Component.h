@@ -86,6 +86,9 @@ class Component : public Object {
 
   // Brings the component's enabled state in line with its object; calls the hooks that follow.
   void _SyncState();
+  // The one place a component turns live or not: lists, routines, the engine hook, then the
+  // game hook (OnEnable / OnDisable).
+  void _GoLive(bool live);
   // Hook for subclasses with engine-side registration (renderers, bodies, routines).
   virtual void _OnLiveChanged(bool /*live*/) {}
 };

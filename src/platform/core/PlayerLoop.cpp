@@ -152,12 +152,7 @@ void DestroyGameObjectNow(GameObject* root) {
     for (std::size_t i = 0; i < g->_components.size(); ++i) {
       Component* c = g->_components[i].get();
       c->_destroyRequested = true;
-      if (c->_live) {
-        c->_live = false;
-        RemoveFromLists(c);
-        c->_OnLiveChanged(false);
-        c->OnDisable();
-      }
+      if (c->_live) c->_GoLive(false);
     }
   }
   for (GameObject* g : tree) {
@@ -186,12 +181,7 @@ void DestroyComponentNow(Component* c) {
     return;
   }
   c->_destroyRequested = true;
-  if (c->_live) {
-    c->_live = false;
-    RemoveFromLists(c);
-    c->_OnLiveChanged(false);
-    c->OnDisable();
-  }
+  if (c->_live) c->_GoLive(false);
   RemoveFromLists(c);
   if (c->_awoken) c->OnDestroy();
   if (auto* b = dynamic_cast<Behaviour*>(c)) DelayedCalls::CancelAll(b);
