@@ -1,104 +1,138 @@
-// The aegis executable. Until the game scenes exist it runs the engine's demo loop.
+// The aegis executable: opens the first scene of the build list in a window (or headless) and
+// runs the frame loop until the window closes or the run's bound is reached.
+#include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <string_view>
+#include <vector>
 
+#include "Options.h"
 #include "platform/assets/Resources.h"
+#include "platform/assets/SceneLoader.h"
 #include "platform/assets/Validator.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FrameDriver.h"
-#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/PlayerLoop.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputRecording.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/AppService.h"
+#include "platform/services/DataFolder.h"
+#include "platform/services/Prefs.h"
 
 namespace {
 
 using namespace aegis;
 
-// Turns its object at a steady rate; the demo scene's only behaviour.
-class Spinner : public Behaviour {
- public:
-  float degreesPerSecond = 90.f;
-  void Update() override { transform->Rotate(Vector3(0, degreesPerSecond * Time::deltaTime, 0)); }
-};
+volatile std::sig_atomic_t g_interrupted = 0;
+void OnSignal(int) { g_interrupted = 1; }
 
-struct Options {
-  long frames = -1;
-  double seconds = -1;
-  bool headless = false;
-  std::uint64_t seed = 0x5EED;
-  bool validate = false;
-  std::string validateDir;  // empty: the resource folder
-};
+// Until the boot and game scenes have their content, a run starts in the engine's demo scene.
+constexpr const char* kDefaultScene = "RenderDemo";
 
-bool ParseNumber(std::string_view text, double& out) {
-  char* end = nullptr;
-  std::string s(text);
-  out = std::strtod(s.c_str(), &end);
-  return end && *end == '\0' && !s.empty();
-}
-
-int Usage() {
-  std::fprintf(stderr,
-               "usage: aegis [--headless] [--frames N] [--seconds S] [--seed N] [--assets DIR]\n"
-               "       aegis --validate [DIR]   check every asset, template and scene\n");
-  return 2;
+std::string StartScene(const app::Options& opt) {
+  return opt.scene.empty() ? std::string(kDefaultScene) : opt.scene;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  Options opt;
-  for (int i = 1; i < argc; ++i) {
-    std::string_view a = argv[i];
-    auto value = [&](double& out) {
-      if (i + 1 >= argc || !ParseNumber(argv[i + 1], out)) return false;
-      ++i;
-      return true;
-    };
-    double v = 0;
-    if (a == "--headless") opt.headless = true;
-    else if (a == "--frames" && value(v)) opt.frames = static_cast<long>(v);
-    else if (a == "--seconds" && value(v)) opt.seconds = v;
-    else if (a == "--seed" && value(v)) opt.seed = static_cast<std::uint64_t>(v);
-    else if (a == "--assets" && i + 1 < argc) Resources::SetRoot(argv[++i]);
-    else if (a == "--validate") {
-      opt.validate = true;
-      if (i + 1 < argc && argv[i + 1][0] != '-') opt.validateDir = argv[++i];
-    }
-    else if (a == "--help" || a == "-h") return Usage(), 0;
-    else {
-      std::fprintf(stderr, "aegis: unknown or incomplete option '%s'\n", argv[i]);
-      return Usage();
-    }
+  std::string error;
+  auto parsed = app::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+  if (!parsed) {
+    std::fprintf(stderr, "aegis: %s\n%s", error.c_str(), app::UsageText());
+    return 2;
   }
-
+  const app::Options& opt = *parsed;
+  if (opt.help) {
+    std::fputs(app::UsageText(), stdout);
+    return 0;
+  }
+  if (!opt.assets.empty()) Resources::SetRoot(opt.assets);
   if (opt.validate)
     return ValidateAssets(opt.validateDir.empty() ? Resources::Root()
                                                   : std::filesystem::path(opt.validateDir));
 
+  // Data folder first: the log file, the preference store and analytics live there.
+  if (!opt.dataDir.empty()) DataFolder::SetOverride(opt.dataDir);
+  if (DataFolder::Ensure()) Log::OpenFile(DataFolder::Path() / "aegis.log");
+  Prefs::Open(DataFolder::Path());
+
   Engine::Reset();
-  Random::InitState(opt.seed);
-  SceneManager::RegisterScene("Demo", [](Scene&) {
-    for (int i = 0; i < 5; ++i) {
-      GameObject* go = GameObject::Create("Spinner " + std::to_string(i));
-      go->transform->SetPosition(Vector3(static_cast<float>(i) * 2.f, 0, 0));
-      go->AddComponent<Spinner>()->degreesPerSecond = Random::Range(30.f, 120.f);
+  if (opt.seed) Random::InitState(*opt.seed);
+  SceneLoader::Install();
+  Analytics::SetPrintEvents(opt.events);
+
+  Input::Init(opt.headless);
+  AudioSystem::Init(opt.headless);
+  RendererOptions ro;
+  ro.headless = opt.headless;
+  if (!RenderSystem::Init(ro) && !opt.headless) {
+    std::fprintf(stderr,
+                 "aegis: cannot open a window with OpenGL 3.3 here (no display?); "
+                 "run with --headless to play without one\n");
+    AudioSystem::Shutdown();
+    Input::Shutdown();
+    return 1;
+  }
+
+  InputReplay replay;
+  InputRecorder recorder;
+  if (!opt.inputFile.empty() && (!replay.Load(opt.inputFile) || !replay.Start())) return 2;
+  if (!opt.recordFile.empty() && !recorder.Start(opt.recordFile)) return 2;
+
+  // Losing focus pauses the game and its sound; closing the window ends the run.
+  Input::windowEvents.Add([](const WindowEvent& e) {
+    switch (e.type) {
+      case WindowEventType::CloseRequested: AppService::Quit(); break;
+      case WindowEventType::FocusLost:
+      case WindowEventType::Minimized:
+        PlayerLoop::paused = true;
+        AudioSystem::SetPaused(true);
+        break;
+      case WindowEventType::FocusGained:
+      case WindowEventType::Restored:
+        PlayerLoop::paused = false;
+        AudioSystem::SetPaused(false);
+        break;
+      default: break;
     }
-    return true;
   });
-  SceneManager::SetBuildList({"Demo"});
-  SceneManager::LoadSceneNow("Demo");
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+
+  const std::string scene = StartScene(opt);
+  if (scene.empty() || !SceneManager::LoadSceneNow(scene))
+    Log::Error("No scene to start: the build list is empty or '" + scene + "' did not load");
 
   FrameDriver driver(opt.headless ? FrameDriver::Mode::Fixed : FrameDriver::Mode::RealTime);
-  if (opt.frames < 0 && opt.seconds < 0) opt.seconds = 5.0;
-  driver.Run(opt.frames, opt.seconds);
-  Log::Info("demo loop ran " + std::to_string(Time::frameCount) + " frames, " +
-            std::to_string(Time::time) + " s of game time");
+  driver.SetExternallyPaced(!opt.headless);  // the window paces itself to the frame-rate target
+  const auto stop = [] { return g_interrupted || AppService::quitRequested(); };
+  long last = opt.frames;
+  if (last < 0 && opt.seconds >= 0) last = static_cast<long>(opt.seconds * 60.0 + 0.5);
+  if (!opt.screenshot.empty() && last > 0) {
+    // The PNG is of the last frame of the run.
+    driver.Run(last - 1, -1, stop);
+    RenderSystem::RequestScreenshot(opt.screenshot);
+    driver.Run(1, -1, stop);
+  } else if (opt.headless || opt.frames >= 0) {
+    driver.Run(last, -1, stop);
+  } else {
+    driver.Run(-1, opt.seconds, stop);
+  }
+
+  recorder.Stop();
+  replay.Stop();
+  RenderSystem::Shutdown();
+  AudioSystem::Shutdown();
+  Input::Shutdown();
   Engine::Reset();
+  Prefs::Close();
+  Log::CloseFile();
   return 0;
 }
