@@ -4,22 +4,37 @@
 
 #include <boost/describe/enum.hpp>
 
+#include <cstdint>
+
 namespace aegis {
 
-enum class Ease {
+enum class Ease : std::uint8_t {
   Linear,
-  InQuad, OutQuad, InOutQuad,
-  InCubic, OutCubic, InOutCubic,
-  InSine, OutSine, InOutSine,
-  InExpo, OutExpo, InOutExpo,
-  InBack, OutBack, InOutBack,
-  InElastic, OutElastic, InOutElastic,
-  InBounce, OutBounce, InOutBounce,
+  InQuad,
+  OutQuad,
+  InOutQuad,
+  InCubic,
+  OutCubic,
+  InOutCubic,
+  InSine,
+  OutSine,
+  InOutSine,
+  InExpo,
+  OutExpo,
+  InOutExpo,
+  InBack,
+  OutBack,
+  InOutBack,
+  InElastic,
+  OutElastic,
+  InOutElastic,
+  InBounce,
+  OutBounce,
+  InOutBounce,
 };
-BOOST_DESCRIBE_ENUM(Ease, Linear, InQuad, OutQuad, InOutQuad, InCubic, OutCubic, InOutCubic,
-                    InSine, OutSine, InOutSine, InExpo, OutExpo, InOutExpo, InBack, OutBack,
-                    InOutBack, InElastic, OutElastic, InOutElastic, InBounce, OutBounce,
-                    InOutBounce)
+BOOST_DESCRIBE_ENUM(Ease, Linear, InQuad, OutQuad, InOutQuad, InCubic, OutCubic, InOutCubic, InSine,
+                    OutSine, InOutSine, InExpo, OutExpo, InOutExpo, InBack, OutBack, InOutBack,
+                    InElastic, OutElastic, InOutElastic, InBounce, OutBounce, InOutBounce)
 
 struct Easing {
   // t is the linear progress in [0, 1]; values outside are not clamped.

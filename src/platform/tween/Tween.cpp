@@ -54,8 +54,10 @@ void Compact() {
   std::size_t w = 0;
   for (std::size_t r = 0; r < m.live.size(); ++r) {
     Core* c = m.live[r];
-    if (c->killed) c->Release();
-    else m.live[w++] = c;
+    if (c->killed)
+      c->Release();
+    else
+      m.live[w++] = c;
   }
   m.live.resize(w);
   m.holes = false;
@@ -66,7 +68,12 @@ void Compact() {
 void Drop(Core* c) { Unlink(c); }
 
 float Progress(const Core* c, float e) {
-  return c->curve ? c->curve->Evaluate(e) : Easing::Evaluate(c->ease, e);
+  return (c->extraBits & kHasCurve) ? c->extras->curve->Evaluate(e) : Easing::Evaluate(c->ease, e);
+}
+
+// Runs one callback if it was set; `bit` says so without touching the extras.
+void Call(Core* c, ExtraBits bit, std::function<void()> Extras::*fn) {
+  if (c->extraBits & bit) (c->extras->*fn)();
 }
 
 float TotalTime(const Core* c) {
@@ -101,35 +108,32 @@ void ApplyEnd(Core* c) {
 
 void Begin(Core* c) {
   c->started = true;
-  c->delayLeft = 0.f;
+  c->position = 0.f;
   c->Begin();
-  if (c->onStart) c->onStart();
+  Call(c, kHasStart, &Extras::onStart);
 }
 
 void Finish(Core* c) {
   if (c->duration > 0.f && c->loops > 0) c->position = TotalTime(c);
   ApplyEnd(c);
-  if (c->onUpdate) c->onUpdate();
+  Call(c, kHasUpdate, &Extras::onUpdate);
   if (c->killed) return;
   Unlink(c);
-  if (c->onComplete) c->onComplete();
-  if (c->onKill) c->onKill();
+  Call(c, kHasComplete, &Extras::onComplete);
+  Call(c, kHasKill, &Extras::onKill);
 }
 
-void Step(Core* c, float dt) {
-  if (c->paused) return;
+// Everything but the common case of Step, kept out of line so the walk stays small.
+[[gnu::noinline]] void StepSlow(Core* c, float dt) {
   if (TargetGone(c)) return Drop(c);
   if (!c->started) {
-    if (c->delayLeft > 0.f) {
-      c->delayLeft -= dt;
-      if (c->delayLeft > 0.f) return;
-      dt = -c->delayLeft;  // the part of this step after the delay
-    }
+    c->position += dt;
+    if (c->position < 0.f) return;  // still in its delay
+    dt = c->position;               // the part of this step after the delay
     Begin(c);
     if (c->killed || c->paused) return;
   }
   c->position += dt;
-  // The common case: one cycle, still running.
   if (c->loops == 1 && c->position < c->duration) {
     c->Apply(Progress(c, c->position / c->duration), 0);
   } else if (c->duration <= 0.f || c->position >= TotalTime(c)) {
@@ -137,7 +141,20 @@ void Step(Core* c, float dt) {
   } else {
     ApplyAt(c, c->position);
   }
-  if (c->onUpdate) c->onUpdate();
+  Call(c, kHasUpdate, &Extras::onUpdate);
+}
+
+// The common case inline: started, one cycle, still running, eased by kind, nothing to call.
+inline void Step(Core* c, float dt) {
+  if (c->paused) return;
+  const float position = c->position + dt;
+  if (c->started && !(c->extraBits & (kHasCurve | kHasUpdate)) && c->loops == 1 &&
+      position < c->duration && !TargetGone(c)) {
+    c->position = position;
+    c->Apply(Easing::Evaluate(c->ease, position / c->duration), 0);
+    return;
+  }
+  StepSlow(c, dt);
 }
 
 void Walk(bool fixedStep, float scaled, float unscaled) {
@@ -170,15 +187,16 @@ void KillCore(Core* c, bool complete) {
     return;
   }
   Unlink(c);
-  if (c->onKill) c->onKill();
+  Call(c, kHasKill, &Extras::onKill);
 }
 
 const bool kInstalled = [] {
   // Order 0 in the pre-late phase; the animators sample after the tweens.
-  PlayerLoop::AddHook(LoopPhase::PreLateUpdate,
-                      [](float dt) { Tweens::_Update(dt, Time::unscaledDeltaTime); }, 0);
+  PlayerLoop::AddHook(
+      LoopPhase::PreLateUpdate, [](float dt) { Tweens::_Update(dt, Time::unscaledDeltaTime); }, 0);
   // Before the physics step itself, so bodies see the tweened placement.
-  PlayerLoop::AddHook(LoopPhase::PhysicsStep, [](float dt) { Tweens::_FixedUpdate(dt); }, -10);
+  PlayerLoop::AddHook(
+      LoopPhase::PhysicsStep, [](float dt) { Tweens::_FixedUpdate(dt); }, -10);
   Engine::AddResetHook([] { Tweens::_Reset(); });
   return true;
 }();
@@ -239,30 +257,33 @@ float Tween::Duration() const {
 
 float Tween::Elapsed() const {
   const Core* c = Find();
-  return c ? c->position : 0.f;
+  return c && c->position > 0.f ? c->position : 0.f;
 }
 
 int Tween::CompletedLoops() const {
   const Core* c = Find();
-  if (!c || c->duration <= 0.f) return 0;
+  if (!c || c->duration <= 0.f || c->position <= 0.f) return 0;
   return static_cast<int>(c->position / c->duration);
 }
 
 Tween Tween::SetEase(Ease ease) const {
   if (Core* c = Find()) {
     c->ease = ease;
-    c->curve.reset();
+    c->extraBits &= ~tween_detail::kHasCurve;
   }
   return *this;
 }
 
 Tween Tween::SetEase(const Curve& curve) const {
-  if (Core* c = Find()) c->curve = std::make_unique<Curve>(curve);
+  if (Core* c = Find()) {
+    c->GetExtras().curve = std::make_unique<Curve>(curve);
+    c->extraBits |= tween_detail::kHasCurve;
+  }
   return *this;
 }
 
 Tween Tween::SetDelay(float seconds) const {
-  if (Core* c = Find(); c && !c->started) c->delayLeft = seconds > 0.f ? seconds : 0.f;
+  if (Core* c = Find(); c && !c->started) c->position = seconds > 0.f ? -seconds : 0.f;
   return *this;
 }
 
@@ -292,20 +313,32 @@ Tween Tween::SetTarget(const Object* target) const {
   return *this;
 }
 
+namespace {
+void SetCallback(Core* c, tween_detail::ExtraBits bit,
+                 std::function<void()> tween_detail::Extras::*slot, std::function<void()> fn) {
+  if (!c) return;
+  if (fn)
+    c->extraBits |= bit;
+  else
+    c->extraBits &= ~bit;
+  c->GetExtras().*slot = std::move(fn);
+}
+}  // namespace
+
 Tween Tween::OnStart(std::function<void()> fn) const {
-  if (Core* c = Find()) c->onStart = std::move(fn);
+  SetCallback(Find(), tween_detail::kHasStart, &tween_detail::Extras::onStart, std::move(fn));
   return *this;
 }
 Tween Tween::OnUpdate(std::function<void()> fn) const {
-  if (Core* c = Find()) c->onUpdate = std::move(fn);
+  SetCallback(Find(), tween_detail::kHasUpdate, &tween_detail::Extras::onUpdate, std::move(fn));
   return *this;
 }
 Tween Tween::OnComplete(std::function<void()> fn) const {
-  if (Core* c = Find()) c->onComplete = std::move(fn);
+  SetCallback(Find(), tween_detail::kHasComplete, &tween_detail::Extras::onComplete, std::move(fn));
   return *this;
 }
 Tween Tween::OnKill(std::function<void()> fn) const {
-  if (Core* c = Find()) c->onKill = std::move(fn);
+  SetCallback(Find(), tween_detail::kHasKill, &tween_detail::Extras::onKill, std::move(fn));
   return *this;
 }
 
@@ -334,7 +367,7 @@ void Tween::Goto(float seconds, bool andPlay) const {
   c->position = seconds > 0.f ? seconds : 0.f;
   if (c->duration <= 0.f || c->position >= TotalTime(c)) return Finish(c);
   ApplyAt(c, c->position);
-  if (c->onUpdate) c->onUpdate();
+  tween_detail::Call(c, tween_detail::kHasUpdate, &tween_detail::Extras::onUpdate);
 }
 
 // ---- manager controls ----

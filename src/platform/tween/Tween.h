@@ -32,11 +32,11 @@ namespace aegis {
 
 // Restart jumps back to the start value, Yoyo plays every other cycle backwards, Incremental
 // adds the change once more on every cycle.
-enum class LoopType { Restart, Yoyo, Incremental };
+enum class LoopType : std::uint8_t { Restart, Yoyo, Incremental };
 BOOST_DESCRIBE_ENUM(LoopType, Restart, Yoyo, Incremental)
 
 // Normal: scaled frame time. Unscaled: real time (runs at time scale 0). Fixed: physics steps.
-enum class UpdateType { Normal, Unscaled, Fixed };
+enum class UpdateType : std::uint8_t { Normal, Unscaled, Fixed };
 BOOST_DESCRIBE_ENUM(UpdateType, Normal, Unscaled, Fixed)
 
 // Fast turns the shortest way; FastBeyond360 interpolates the Euler angles as given, so
@@ -48,13 +48,58 @@ class Tween;
 
 namespace tween_detail {
 
+// Cores come from per-kind free lists, so starting a tween every frame (a follow camera
+// replaces its glide each frame) does not reach the allocator once warm.
+template <class C>
+std::vector<void*>& FreeList() {
+  static std::vector<void*> list;
+  return list;
+}
+
+template <class C, class... A>
+C* MakePooled(A&&... args) {
+  auto& free = FreeList<C>();
+  if (free.empty()) {
+    // A slab of cache-line aligned cores, handed out in address order: the frame walk then
+    // reads memory front to back.
+    constexpr std::size_t kStride = (sizeof(C) + 63) / 64 * 64, kSlab = 64;
+    auto* slab = static_cast<char*>(::operator new(kStride * kSlab, std::align_val_t{64}));
+    for (std::size_t i = kSlab; i-- > 0;) free.push_back(slab + i * kStride);
+  }
+  void* mem = free.back();
+  free.pop_back();
+  return new (mem) C(std::forward<A>(args)...);
+}
+
+template <class C>
+void ReleasePooled(C* c) {
+  c->~C();
+  FreeList<C>().push_back(c);
+}
+
+// What most tweens never set, kept out of the memory the frame walk reads.
+struct Extras {
+  std::unique_ptr<Curve> curve;  // replaces the ease when set (progress 0..1 → 0..1)
+  std::function<void()> onStart, onUpdate, onComplete, onKill;
+};
+
+enum ExtraBits : std::uint8_t {
+  kHasCurve = 1,
+  kHasStart = 2,
+  kHasUpdate = 4,
+  kHasComplete = 8,
+  kHasKill = 16,
+};
+
 // One running tween. Owned by the manager; game code only ever holds `Tween` handles.
 class Core {
  public:
   Core() = default;
   Core(const Core&) = delete;
   Core& operator=(const Core&) = delete;
-  virtual ~Core() = default;
+  virtual ~Core() {
+    if (extras) ReleasePooled(extras);
+  }
 
   // Reads the start value (and applies the relative flag).
   virtual void Begin() = 0;
@@ -64,54 +109,45 @@ class Core {
   // Destroys the tween and gives its memory back to the pool of its kind.
   virtual void Release() = 0;
 
-  // Hot part first: the frame walk reads these.
+  Extras& GetExtras() {
+    if (!extras) {
+      auto& free = FreeList<Extras>();
+      if (free.empty()) {
+        extras = new Extras();
+      } else {
+        extras = new (free.back()) Extras();
+        free.pop_back();
+      }
+    }
+    return *extras;
+  }
+
+  // Laid out so that a float tween's hot part, with its values and setter, fits one cache line.
   Ref<Object> target;
+  Extras* extras = nullptr;
   float duration = 0.f;
-  float position = 0.f;   // seconds played, over all cycles
-  float delayLeft = 0.f;  // seconds until it starts
-  int loops = 1;          // cycles to play; -1 without end
+  float position = 0.f;  // seconds played over all cycles; minus the delay left before the start
+  int loops = 1;         // cycles to play; -1 without end
+  std::uint32_t slot = 0;
   Ease ease = Ease::OutQuad;
   UpdateType update = UpdateType::Normal;
   LoopType loopType = LoopType::Restart;
-  bool hasTarget = false;
-  bool started = false;
-  bool paused = false;
-  bool killed = false;
-  bool relative = false;
-  std::uint32_t slot = 0;
-
-  std::unique_ptr<Curve> curve;  // replaces `ease` when set (progress 0..1 → 0..1)
-  std::function<void()> onStart, onUpdate, onComplete, onKill;
+  std::uint8_t extraBits = 0;
+  bool hasTarget : 1 = false;
+  bool started : 1 = false;
+  bool paused : 1 = false;
+  bool killed : 1 = false;
+  bool relative : 1 = false;
 };
 
-// Cores come from per-kind free lists, so starting a tween every frame (a follow camera
-// replaces its glide each frame) does not reach the allocator once warm.
 template <class C>
-std::vector<void*>& FreeList() {
-  static std::vector<void*> list;
-  return list;
-}
-
-template <class C, class Base = Core>
-class Pooled : public Base {
+class Pooled : public Core {
  public:
   template <class... A>
   static C* Make(A&&... args) {
-    auto& free = FreeList<C>();
-    void* mem;
-    if (free.empty()) {
-      mem = ::operator new(sizeof(C));
-    } else {
-      mem = free.back();
-      free.pop_back();
-    }
-    return new (mem) C(std::forward<A>(args)...);
+    return MakePooled<C>(std::forward<A>(args)...);
   }
-  void Release() override {
-    C* self = static_cast<C*>(this);
-    self->~C();
-    FreeList<C>().push_back(self);
-  }
+  void Release() override { ReleasePooled(static_cast<C*>(this)); }
 };
 
 // How each value kind moves: `change` is what one cycle adds; `p` is eased progress plus the
@@ -142,24 +178,25 @@ struct Interp<Quaternion> {
   }
 };
 
-template <class T>
-class ValueCore final : public Pooled<ValueCore<T>> {
+// The getter and setter are kept as their own types, so a step costs one virtual call with
+// the setter inlined into it.
+template <class T, class G, class S>
+class ValueCore final : public Pooled<ValueCore<T, G, S>> {
  public:
-  ValueCore(std::function<T()> g, std::function<void(const T&)> s, const T& end)
-      : getter(std::move(g)), setter(std::move(s)), endValue(end) {}
+  ValueCore(G g, S s, const T& end) : setter(std::move(s)), getter(std::move(g)), endValue(end) {}
   void Begin() override {
-    start = getter();
+    start = static_cast<T>(getter());
     change = Interp<T>::Change(start, endValue, this->relative);
   }
   void Apply(float e, int cycles) override {
     setter(Interp<T>::At(start, change, e + static_cast<float>(cycles)));
   }
 
-  std::function<T()> getter;
-  std::function<void(const T&)> setter;
-  T endValue{};
   T start{};
   T change{};
+  S setter;
+  G getter;
+  T endValue{};
 };
 
 // Out to start + punch and back, swinging `vibrato` more times with shrinking amplitude; the
@@ -186,9 +223,8 @@ Tween Add(Core* core, float duration);
 Core* Resolve(std::uint32_t slot, std::uint32_t generation);
 
 template <class T>
-concept TweenValue = std::same_as<T, float> || std::same_as<T, int> ||
-                     std::same_as<T, Vector2> || std::same_as<T, Vector3> ||
-                     std::same_as<T, Color> || std::same_as<T, Quaternion>;
+concept TweenValue = std::same_as<T, float> || std::same_as<T, int> || std::same_as<T, Vector2> ||
+    std::same_as<T, Vector3> || std::same_as<T, Color> || std::same_as<T, Quaternion>;
 
 }  // namespace tween_detail
 
@@ -199,13 +235,11 @@ class Tween {
   // A value tween through a getter and a setter: float, int, Vector2, Vector3, Color or
   // Quaternion (rotations go the shortest way).
   template <class G, class S, class T = std::decay_t<std::invoke_result_t<G&>>>
-    requires tween_detail::TweenValue<T>
+  requires tween_detail::TweenValue<T> && std::invocable<S&, const T&>
   static Tween To(G&& getter, S&& setter, std::type_identity_t<T> endValue, float duration) {
-    auto* core = tween_detail::ValueCore<T>::Make(std::function<T()>(std::forward<G>(getter)),
-                                                  std::function<void(const T&)>(
-                                                      std::forward<S>(setter)),
-                                                  endValue);
-    return tween_detail::Add(core, duration);
+    using C = tween_detail::ValueCore<T, std::decay_t<G>, std::decay_t<S>>;
+    return tween_detail::Add(C::Make(std::forward<G>(getter), std::forward<S>(setter), endValue),
+                             duration);
   }
 
   // Not completed, killed or dropped yet.

@@ -16,8 +16,10 @@ Tween MoveAxis(Transform* t, int axis, float to, float duration) {
   auto set = [t, axis](float v) {
     Vector3 p = kLocal ? t->localPosition() : t->position();
     p[axis] = v;
-    if constexpr (kLocal) t->SetLocalPosition(p);
-    else t->SetPosition(p);
+    if constexpr (kLocal)
+      t->SetLocalPosition(p);
+    else
+      t->SetPosition(p);
   };
   return OnTransform(Tween::To(get, set, to, duration), t);
 }
@@ -57,17 +59,16 @@ Tween Tweens::Rotate(Transform* t, const Vector3& euler, float duration, RotateM
 
 Tween Tweens::LocalRotate(Transform* t, const Quaternion& to, float duration) {
   return OnTransform(Tween::To([t] { return t->localRotation(); },
-                               [t](const Quaternion& q) { t->SetLocalRotation(q); }, to,
-                               duration),
+                               [t](const Quaternion& q) { t->SetLocalRotation(q); }, to, duration),
                      t);
 }
 
 Tween Tweens::LocalRotate(Transform* t, const Vector3& euler, float duration, RotateMode mode) {
   if (mode == RotateMode::Fast) return LocalRotate(t, Quaternion::Euler(euler), duration);
-  return OnTransform(Tween::To([t] { return t->localEulerAngles(); },
-                               [t](const Vector3& e) { t->SetLocalEulerAngles(e); }, euler,
-                               duration),
-                     t);
+  return OnTransform(
+      Tween::To([t] { return t->localEulerAngles(); },
+                [t](const Vector3& e) { t->SetLocalEulerAngles(e); }, euler, duration),
+      t);
 }
 
 Tween Tweens::Scale(Transform* t, const Vector3& to, float duration) {
@@ -83,8 +84,8 @@ Tween Tweens::Scale(Transform* t, float to, float duration) {
 Tween Tweens::PunchScale(Transform* t, const Vector3& punch, float duration, int vibrato,
                          float elasticity) {
   auto* core = tween_detail::PunchCore::Make([t] { return t->localScale(); },
-                                             [t](const Vector3& v) { t->SetLocalScale(v); },
-                                             punch, vibrato, elasticity);
+                                             [t](const Vector3& v) { t->SetLocalScale(v); }, punch,
+                                             vibrato, elasticity);
   return OnTransform(tween_detail::Add(core, duration).SetEase(Ease::Linear), t);
 }
 

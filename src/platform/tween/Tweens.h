@@ -18,36 +18,42 @@ class Transform;
 namespace tween_detail {
 
 // Field or accessor pair of one property; `field` wins when a type has both.
-#define AEGIS_TWEEN_PROPERTY(Name, field_, getter_, setter_, V)                               \
-  struct Name {                                                                              \
-    using Value = V;                                                                         \
-    template <class T>                                                                       \
-    static constexpr bool kField = requires(T& t, V v) { t.field_ = v; };                   \
-    template <class T>                                                                       \
-    static constexpr bool kAccessors = requires(T& t, V v) {                                \
-      { t.getter_() } -> std::convertible_to<V>;                                             \
-      t.setter_(v);                                                                          \
-    };                                                                                       \
-    template <class T>                                                                       \
-    static constexpr bool kHas = kField<T> || kAccessors<T>;                                 \
-    template <class T>                                                                       \
-    static V Get(T& t) {                                                                     \
-      if constexpr (kField<T>) return t.field_;                                              \
-      else return t.getter_();                                                               \
-    }                                                                                        \
-    template <class T>                                                                       \
-    static void Set(T& t, const V& v) {                                                      \
-      if constexpr (kField<T>) t.field_ = v;                                                 \
-      else t.setter_(v);                                                                     \
-    }                                                                                        \
+#define AEGIS_TWEEN_PROPERTY(Name, field_, getter_, setter_, V) \
+  struct Name {                                                 \
+    using Value = V;                                            \
+    template <class T>                                          \
+    static constexpr bool kField = requires(T & t, V v) {       \
+      t.field_ = v;                                             \
+    };                                                          \
+    template <class T>                                          \
+    static constexpr bool kAccessors = requires(T & t, V v) {   \
+      { t.getter_() } -> std::convertible_to<V>;                \
+      t.setter_(v);                                             \
+    };                                                          \
+    template <class T>                                          \
+    static constexpr bool kHas = kField<T> || kAccessors<T>;    \
+    template <class T>                                          \
+    static V Get(T& t) {                                        \
+      if constexpr (kField<T>)                                  \
+        return t.field_;                                        \
+      else                                                      \
+        return t.getter_();                                     \
+    }                                                           \
+    template <class T>                                          \
+    static void Set(T& t, const V& v) {                         \
+      if constexpr (kField<T>)                                  \
+        t.field_ = v;                                           \
+      else                                                      \
+        t.setter_(v);                                           \
+    }                                                           \
   };
 
 AEGIS_TWEEN_PROPERTY(AlphaProperty, alpha, alpha, SetAlpha, float)
 AEGIS_TWEEN_PROPERTY(ColorProperty, color, color, SetColor, Color)
 AEGIS_TWEEN_PROPERTY(FillAmountProperty, fillAmount, fillAmount, SetFillAmount, float)
 AEGIS_TWEEN_PROPERTY(FieldOfViewProperty, fieldOfView, fieldOfView, SetFieldOfView, float)
-AEGIS_TWEEN_PROPERTY(OrthoSizeProperty, orthographicSize, orthographicSize,
-                     SetOrthographicSize, float)
+AEGIS_TWEEN_PROPERTY(OrthoSizeProperty, orthographicSize, orthographicSize, SetOrthographicSize,
+                     float)
 #undef AEGIS_TWEEN_PROPERTY
 
 template <class T>
@@ -95,8 +101,8 @@ class Tweens {
   // `elasticity` 0..1 how far the swings go past the start. Linear unless an ease is set.
   static Tween PunchScale(Transform* t, const Vector3& punch, float duration, int vibrato = 10,
                           float elasticity = 1.f);
-  static Tween PunchPosition(Transform* t, const Vector3& punch, float duration,
-                             int vibrato = 10, float elasticity = 1.f);
+  static Tween PunchPosition(Transform* t, const Vector3& punch, float duration, int vibrato = 10,
+                             float elasticity = 1.f);
 
   // A float from `from` to `to`, handed to `onValue` at every step.
   static Tween Value(float from, float to, float duration, std::function<void(float)> onValue);
