@@ -1,29 +1,10 @@
-// A steady frame that creates nothing must not touch the heap. Counts every global allocation
-// while a window is open.
+// A steady frame that creates nothing must not touch the heap.
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <new>
 
 #include "platform/core/Event.h"
 #include "platform/core/Routine.h"
+#include "support/AllocationCounter.h"
 #include "support/TestWorld.h"
-
-namespace {
-bool g_counting = false;
-long g_allocations = 0;
-}  // namespace
-
-void* operator new(std::size_t n) {
-  if (g_counting) ++g_allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace aegis {
 namespace {
@@ -69,11 +50,13 @@ TEST(CoreAllocation, SteadyFrameDoesNotAllocate) {
   GameObject::Create("raiser")->AddComponent<Raiser>();
   world.Step(120);  // let every list reach its working size
 
-  g_allocations = 0;
-  g_counting = true;
-  world.Step(300);
-  g_counting = false;
-  EXPECT_EQ(g_allocations, 0);
+  long allocations;
+  {
+    testing::AllocationCounter counter;
+    world.Step(300);
+    allocations = counter.count();
+  }
+  EXPECT_EQ(allocations, 0);
 }
 
 }  // namespace

@@ -1,37 +1,11 @@
 // Running tweens, and a tween replaced every frame (the follow-camera pattern), must not touch
-// the heap once warm. Counts every global allocation of this test program while a window is open.
+// the heap once warm. 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <new>
 
 #include "platform/core/GameObject.h"
 #include "platform/tween/Tweens.h"
+#include "support/AllocationCounter.h"
 #include "support/TestWorld.h"
-
-namespace {
-bool g_counting = false;
-long g_allocations = 0;
-}  // namespace
-
-void* operator new(std::size_t n) {
-  if (g_counting) ++g_allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-// The library's temporary buffers use these; they must pair with the deletes below.
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  if (g_counting) ++g_allocations;
-  return std::malloc(n ? n : 1);
-}
-void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace aegis {
 namespace {
@@ -59,11 +33,13 @@ TEST(TweenAllocation, SteadyFramesDoNotAllocate) {
     if (i % 10 == 0) go->AddComponent<Glider>();
   }
   world.Step(3);
-  g_allocations = 0;
-  g_counting = true;
-  world.Step(30);
-  g_counting = false;
-  EXPECT_EQ(g_allocations, 0);
+  long allocations;
+  {
+    testing::AllocationCounter counter;
+    world.Step(30);
+    allocations = counter.count();
+  }
+  EXPECT_EQ(allocations, 0);
   EXPECT_EQ(updates, 33 * 100);
 }
 
