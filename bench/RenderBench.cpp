@@ -28,11 +28,13 @@ class RenderWorld {
  public:
   RenderWorld(void (*build)(Scene&), const char* name, bool noopGpu) {
     if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    if (noopGpu) setenv("GALLIUM_NOOP", "1", 1);
-    else unsetenv("GALLIUM_NOOP");
+    if (noopGpu)
+      setenv("GALLIUM_NOOP", "1", 1);
+    else
+      unsetenv("GALLIUM_NOOP");
     Engine::Reset();
     RendererOptions o;
-    o.hidden = true;
+    o.hidden = !std::getenv("DISPLAY");  // on a display, show what is measured
     o.vsync = false;
     o.paceFrames = false;
     ok = RenderSystem::Init(o);
@@ -46,6 +48,7 @@ class RenderWorld {
   ~RenderWorld() {
     RenderSystem::SetBatching(true);
     RenderSystem::Shutdown();
+    RenderSystem::UnloadDriver();  // the next run may want the other GL back end
     Engine::Reset();
     unsetenv("GALLIUM_NOOP");
   }
@@ -91,8 +94,8 @@ void FullFrames(benchmark::State& state, void (*build)(Scene&), const char* name
     PlayerLoop::RunFrame(1.f / 60.f);
     RenderSystem::WaitForGpu();
   }
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                             benchmark::Counter::kIsRate);
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["draw_calls"] = RenderSystem::Stats().drawCalls;
 }
 

@@ -42,7 +42,12 @@ void Collider::SetIsTrigger(bool value) {
   if (_state) World::Get().MarkColliderDirty(_state, false, false);
 }
 
-void Collider::SetMaterial(PhysicMaterial* value) { _material = value; }
+void Collider::SetMaterial(PhysicMaterial* value) {
+  const bool had = _material.get() != nullptr;
+  _material = value;
+  // Objects without materials skip Bullet's material callback: a change may need it.
+  if (_state && had != (value != nullptr)) World::Get().MarkColliderDirty(_state, false, false);
+}
 
 Rigidbody* Collider::attachedRigidbody() const {
   if (_state) {

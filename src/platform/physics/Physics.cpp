@@ -32,7 +32,9 @@ struct QueryFilter {
   bool triggers;
 
   bool Accepts(const btBroadphaseProxy* proxy) const {
-    const PhysObject* o = ObjOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    return Accepts(ObjOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)));
+  }
+  bool Accepts(const PhysObject* o) const {
     if (!o || o->colliders.empty() || (o->trigger && !triggers)) return false;
     for (const Collider* c : o->colliders)
       if (mask & LayerBit(c->gameObject->layer)) return true;
@@ -114,8 +116,10 @@ struct Touching final : btCollisionWorld::ContactResultCallback {
   Touching(const QueryFilter& f, const btCollisionObject* probe, std::vector<Collider*>& out)
       : filter(f), self(probe), found(out) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.Accepts(proxy); }
-  btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper* w0, int, int i0,
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
                            const btCollisionObjectWrapper* w1, int, int i1) override {
+    // Bullet also reports points a little apart (within its contact margin).
+    if (cp.getDistance() > 0.f) return 0.f;
     const bool firstIsProbe = w0->getCollisionObject() == self;
     if (Collider* c = filter.Pick(firstIsProbe ? w1->getCollisionObject() : w0->getCollisionObject(),
                                   firstIsProbe ? i1 : i0))
@@ -126,6 +130,32 @@ struct Touching final : btCollisionWorld::ContactResultCallback {
   const btCollisionObject* self;
   std::vector<Collider*>& found;
 };
+
+// Tracked bodies (small fast triggers) overlapping the box [lo, hi], for the queries that
+// Bullet's broadphase cannot answer for them.
+template <class F>
+void ForTracked(World& w, const QueryFilter& filter, const btVector3& lo, const btVector3& hi,
+                F&& visit) {
+  for (phys::BodyState* b : w.tracked()) {
+    if (!filter.Accepts(&b->obj)) continue;
+    const btCollisionObject* o = b->rb.get();
+    btVector3 olo, ohi;
+    o->getCollisionShape()->getAabb(o->getWorldTransform(), olo, ohi);
+    if (TestAabbAgainstAabb2(lo, hi, olo, ohi)) visit(o);
+  }
+}
+
+void RayTracked(World& w, const QueryFilter& filter, const btVector3& from, const btVector3& to,
+                btCollisionWorld::RayResultCallback& cb) {
+  btVector3 lo = from, hi = from;
+  lo.setMin(to);
+  hi.setMax(to);
+  const btTransform a(btQuaternion::getIdentity(), from), b(btQuaternion::getIdentity(), to);
+  ForTracked(w, filter, lo, hi, [&](const btCollisionObject* o) {
+    btCollisionWorld::rayTestSingle(a, b, const_cast<btCollisionObject*>(o),
+                                    o->getCollisionShape(), o->getWorldTransform(), cb);
+  });
+}
 
 // Scratch buffers: queries allocate only while these grow.
 std::vector<Hit>& HitScratch() {
@@ -151,7 +181,10 @@ bool Direction(const Vector3& direction, btVector3& out) {
   return true;
 }
 
+// Ray length: "unlimited" ends beyond everything; long rays lose precision in Bullet's
+// hit fractions.
 float Reach(World& w, const btVector3& from, float maxDistance) {
+  if (maxDistance < 1e4f) return maxDistance;
   return std::min(maxDistance, w.LongestUsefulDistance(from));
 }
 
@@ -197,6 +230,10 @@ void Overlaps(World& w, const btVector3& center, float radius, const QueryFilter
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), center));
   Touching cb(filter, &probe, out);
   w.dynamics().contactTest(&probe, cb);
+  const btVector3 r(radius, radius, radius);
+  ForTracked(w, filter, center - r, center + r, [&](const btCollisionObject* o) {
+    w.dynamics().contactPairTest(&probe, const_cast<btCollisionObject*>(o), cb);
+  });
   std::sort(out.begin(), out.end(), [](const Collider* a, const Collider* b) {
     return a->GetInstanceID() < b->GetInstanceID();
   });
@@ -223,6 +260,14 @@ void Sweep(World& w, const Vector3& origin, float radius, const Vector3& directi
     const std::size_t first = hits.size();
     AllSweep cb(filter, hits);
     w.dynamics().convexSweepTest(&sphere, start, end, cb);
+    btVector3 lo = start.getOrigin(), hi = lo;
+    lo.setMin(end.getOrigin());
+    hi.setMax(end.getOrigin());
+    const btVector3 r(radius, radius, radius);
+    ForTracked(w, filter, lo - r, hi + r, [&](const btCollisionObject* o) {
+      btCollisionWorld::objectQuerySingle(&sphere, start, end, const_cast<btCollisionObject*>(o),
+                                          o->getCollisionShape(), o->getWorldTransform(), cb, 0.f);
+    });
     for (std::size_t i = first; i < hits.size(); ++i) hits[i].distance *= reach;
   }
   NearestPerCollider(hits);
@@ -288,8 +333,10 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHi
   if (!w || !Direction(direction, dir) || !(maxDistance > 0.f)) return false;
   const btVector3 from = ToBt(origin);
   const float reach = Reach(*w, from, maxDistance);
-  ClosestRay cb({layerMask, HitTriggers(triggers)});
+  const QueryFilter filter{layerMask, HitTriggers(triggers)};
+  ClosestRay cb(filter);
   w->dynamics().rayTest(from, from + dir * reach, cb);
+  RayTracked(*w, filter, from, from + dir * reach, cb);
   if (!cb.hit) return false;
   const float distance = cb.m_closestHitFraction * reach;
   Fill(hit, {cb.hit, distance, from + dir * distance, cb.normal});
@@ -306,8 +353,10 @@ int Physics::RaycastNonAlloc(const Vector3& origin, const Vector3& direction,
   const float reach = Reach(*w, from, maxDistance);
   auto& hits = HitScratch();
   hits.clear();
-  AllRay cb({layerMask, HitTriggers(triggers)}, hits);
+  const QueryFilter filter{layerMask, HitTriggers(triggers)};
+  AllRay cb(filter, hits);
   w->dynamics().rayTest(from, from + dir * reach, cb);
+  RayTracked(*w, filter, from, from + dir * reach, cb);
   for (Hit& h : hits) {
     h.distance *= reach;
     h.point = from + dir * h.distance;

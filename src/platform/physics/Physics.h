@@ -4,8 +4,9 @@
 // objects of both meet, and a manual Simulate steps everything, as previews expect. The frame
 // loop steps it once per physics step (after FixedUpdate) while autoSimulation is on; contacts
 // are reported after the step, on the main thread: trigger enter / exit once per pair, and
-// collision enter with its contact points. A pair touches from the step in whose collision
-// pass it was found, which is Bullet's pass at the start of each step.
+// collision enter with its contact points. Bullet finds contacts at the start of a step, so a
+// solid contact is reported after the step that resolved it; a dynamic body with only trigger
+// colliders is moved before that pass and reports in the step it arrives.
 //
 // Queries take a maximum distance (Mathf::Infinity: unlimited), a mask of layers (bit l for
 // layer l) and whether triggers count. Buffers are the caller's: the nearest hits fill them,

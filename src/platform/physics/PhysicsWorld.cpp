@@ -84,6 +84,21 @@ float Combine(float a, float b, PhysicMaterialCombine ma, PhysicMaterialCombine 
   return 0.5f * (a + b);
 }
 
+// Without materials Bullet's own rule (product of the two values) gives the default
+// average: each side carries the square root of the default friction. Objects with a material
+// ask for the callback below, which combines as the materials say.
+const float kDefaultFrictionRoot = std::sqrt(0.6f);
+
+void SetSurface(btCollisionObject* o, const std::vector<Collider*>& colliders) {
+  o->setFriction(kDefaultFrictionRoot);
+  o->setRestitution(0.f);
+  bool custom = false;
+  for (const Collider* c : colliders) custom |= c->material() != nullptr;
+  int flags = o->getCollisionFlags() & ~btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+  if (custom) flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+  o->setCollisionFlags(flags);
+}
+
 bool ContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                   const btCollisionObjectWrapper* w1, int, int index1) {
   const PhysObject* a = ObjOf(w0->getCollisionObject());
@@ -106,8 +121,30 @@ struct PairFilter final : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
     const PhysObject* a = ObjOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
     const PhysObject* b = ObjOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
-    return a && b && World::PairAllowed(*a, *b);
+    return a && b && !a->tracked && !b->tracked && World::PairAllowed(*a, *b);
   }
+};
+
+// Everything a tracked body touches where it stands, filtered like broadphase pairs.
+struct TriggerTouch final : btCollisionWorld::ContactResultCallback {
+  TriggerTouch(const BodyState* b, std::vector<Collider*>& out) : self(b), found(out) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const PhysObject* o = ObjOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    return o && o != &self->obj && World::PairAllowed(self->obj, *o);
+  }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
+                           const btCollisionObjectWrapper* w1, int, int i1) override {
+    // Bullet also reports points a little apart (within its contact margin).
+    if (cp.getDistance() > kEnterDistance) return 0.f;
+    const bool firstIsSelf = w0->getCollisionObject() == self->obj.object;
+    const PhysObject* o = ObjOf(firstIsSelf ? w1->getCollisionObject() : w0->getCollisionObject());
+    Collider* c = o->ColliderAt(firstIsSelf ? i1 : i0);
+    if (o->colliders.size() == 1 || LayersCollide(self->obj.layerBits, LayerBit(c->_state->layer)))
+      found.push_back(c);
+    return 0.f;
+  }
+  const BodyState* self;
+  std::vector<Collider*>& found;
 };
 
 // All hits of a trigger body's sweep, filtered like broadphase pairs.
@@ -216,7 +253,7 @@ World::~World() {
   }
   for (auto& bucket : _byDepth)
     for (BodyState* b : bucket) {
-      if (b->inWorld) _world->removeRigidBody(b->rb.get());
+      if (b->rb->getBroadphaseHandle()) _world->removeRigidBody(b->rb.get());
       b->owner->_state = nullptr;
       delete b;
     }
@@ -301,8 +338,9 @@ void World::RemoveBody(Rigidbody* r) {
     if (!c->owner->gameObject->IsDestroyRequested()) MarkColliderDirty(c, false, true);
   }
   b->attached.clear();
-  if (b->inWorld) _world->removeRigidBody(b->rb.get());
+  if (b->rb->getBroadphaseHandle()) _world->removeRigidBody(b->rb.get());
   std::erase(_dirtyBodies, b);
+  std::erase(_tracked, b);
   TakeOutOfDepth(b);
   --_bodyCount;
   r->_state = nullptr;
@@ -398,7 +436,7 @@ void World::Detach(ColliderState* c) {
   c->childIndex = -1;
   // Its shape may be in the body's compound: out of the world until rebuilt.
   if (b->inWorld) {
-    _world->removeRigidBody(b->rb.get());
+    if (b->rb->getBroadphaseHandle()) _world->removeRigidBody(b->rb.get());
     b->inWorld = false;
   }
   MarkBodyDirty(b);
@@ -419,8 +457,8 @@ void World::RebuildStatic(ColliderState* c) {
   btCollisionObject* o = c->own.get();
   o->setCollisionShape(c->built.shape.get());
   o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
-                       btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK |
                        (c->owner->isTrigger() ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+  SetSurface(o, {c->owner});
   o->setWorldTransform(PoseOf(c->owner->transform) * Translation(c->built.center));
   c->layer = c->owner->gameObject->layer;
   c->ownObj = PhysObject{};
@@ -439,7 +477,7 @@ void World::RebuildBody(BodyState* b) {
   Rigidbody* r = b->owner;
   btRigidBody* rb = b->rb.get();
   if (b->inWorld) {
-    _world->removeRigidBody(rb);
+    if (rb->getBroadphaseHandle()) _world->removeRigidBody(rb);
     b->inWorld = false;
   }
   for (ColliderState* c : b->attached) RemoveOwnObject(c);
@@ -463,6 +501,7 @@ void World::RebuildBody(BodyState* b) {
   }
   std::vector<ColliderState*>& parts = solids.empty() ? triggers : solids;
   const bool triggerBody = solids.empty() && !triggers.empty();
+  b->light = triggerBody && !kinematic && !b->needsSolver;
 
   b->compound.reset();
   b->obj.colliders.clear();
@@ -510,10 +549,12 @@ void World::RebuildBody(BodyState* b) {
   }
 
   rb->setCollisionShape(shape);
-  int flags = btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
-  if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+  int flags = 0;
+  // Light bodies carry the kinematic flag only so that Bullet's islands leave them out.
+  if (kinematic || b->light) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
   if (triggerBody) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   rb->setCollisionFlags(flags);
+  SetSurface(rb, b->obj.colliders);
   if (kinematic) {
     rb->setMassProps(0.f, btVector3(0, 0, 0));
   } else {
@@ -529,7 +570,20 @@ void World::RebuildBody(BodyState* b) {
   ApplyDamping(b);
   ApplyFactors(b);
   ApplyCcd(b);
-  _world->addRigidBody(rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  std::erase(_tracked, b);
+  if (b->sweep) {
+    // Tracked: found by its own sweeps and tests, so it needs no broadphase entry, whose
+    // update every step would cost more than the tests.
+    rb->forceActivationState(DISABLE_DEACTIVATION);
+    _tracked.push_back(b);
+  } else if (b->light) {
+    _world->addCollisionObject(rb, btBroadphaseProxy::DefaultFilter,
+                               btBroadphaseProxy::AllFilter);
+    rb->forceActivationState(DISABLE_DEACTIVATION);
+  } else {
+    _world->addRigidBody(rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    rb->forceActivationState(ACTIVE_TAG);
+  }
   b->inWorld = true;
   ApplyGravity(b);
   rb->activate(true);
@@ -541,8 +595,7 @@ void World::RebuildBody(BodyState* b) {
       btCollisionObject* o = c->own.get();
       o->setCollisionShape(c->built.shape.get());
       o->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
-                           btCollisionObject::CF_NO_CONTACT_RESPONSE |
-                           btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+                           btCollisionObject::CF_NO_CONTACT_RESPONSE);
       c->ownObj = PhysObject{};
       c->ownObj.object = o;
       c->ownObj.body = b;
@@ -584,6 +637,16 @@ void World::RebuildJoint(JointState* j) {
   if (!toWorld && (!other || !other->_state || !other->_state->inWorld || other == own)) return;
   BodyState* a = own->_state;
   BodyState* b = toWorld ? nullptr : other->_state;
+  if (a->light || (b && b->light)) {
+    // Joints need Bullet's solver: make the bodies regular ones first.
+    for (BodyState* x : {a, b})
+      if (x && x->light) {
+        x->needsSolver = true;
+        MarkBodyDirty(x);
+      }
+    MarkJointDirty(j, false);
+    return;
+  }
 
   if (!j->framesValid) {
     // Joint frame: x along the twist axis, y along swing axis 1, z = x × y; the rest pose is
@@ -662,7 +725,7 @@ void World::FlushNow() {
       if (c->shapeDirty) {
         c->shapeDirty = false;
         if (c->body && c->body->inWorld) {
-          _world->removeRigidBody(c->body->rb.get());
+          if (c->body->rb->getBroadphaseHandle()) _world->removeRigidBody(c->body->rb.get());
           c->body->inWorld = false;
         }
         RemoveOwnObject(c);
@@ -734,7 +797,11 @@ void World::ApplyCcd(BodyState* b) {
       b->owner->collisionDetectionMode() == CollisionDetectionMode::Continuous &&
       b->minExtent > 0.f;
   // Trigger bodies get no response from Bullet's own sweep, so the world sweeps them itself.
-  b->sweep = continuous && b->obj.trigger && !b->compound && b->rb->getCollisionShape()->isConvex();
+  const bool sweep =
+      continuous && b->light && !b->compound && b->rb->getCollisionShape()->isConvex();
+  if (sweep != b->sweep && b->inWorld) MarkBodyDirty(b);  // its pairs change kind
+  b->sweep = sweep;
+  b->obj.tracked = sweep;
   if (continuous && !b->obj.trigger) {
     b->rb->setCcdMotionThreshold(b->minExtent);
     b->rb->setCcdSweptSphereRadius(0.9f * b->minExtent);
@@ -768,7 +835,7 @@ void World::Teleport(BodyState* b, const btTransform& objectPose) {
   }
   if (!b->inWorld) return;
   rb->activate(true);
-  _world->updateSingleAabb(rb);
+  if (rb->getBroadphaseHandle()) _world->updateSingleAabb(rb);
   UpdateFollowers(b);
   for (ColliderState* c : b->attached)
     if (c->own && c->own->getBroadphaseHandle()) _world->updateSingleAabb(c->own.get());
@@ -791,6 +858,13 @@ void World::RefreshLayers(std::uint32_t layerBits) {
 float World::LongestUsefulDistance(const btVector3& from) const {
   btVector3 lo, hi;
   _broadphase->getBroadphaseAabb(lo, hi);
+  if (!(lo.x() <= hi.x() && lo.y() <= hi.y() && lo.z() <= hi.z())) lo = hi = from;  // empty
+  for (const BodyState* b : _tracked) {
+    btVector3 blo, bhi;
+    b->rb->getCollisionShape()->getAabb(b->rb->getWorldTransform(), blo, bhi);
+    lo.setMin(blo);
+    hi.setMax(bhi);
+  }
   float far2 = 0.f;
   for (int i = 0; i < 8; ++i) {
     const btVector3 corner(i & 1 ? hi.x() : lo.x(), i & 2 ? hi.y() : lo.y(),
@@ -857,6 +931,7 @@ void World::Step(float dt) {
   }
   if (!(dt > 0.f)) return;
   _stepping = true;
+  _swept.clear();
   if (dt != _dampingDt) {
     _dampingDt = dt;
     for (auto& bucket : _byDepth)
@@ -883,74 +958,95 @@ void World::Step(float dt) {
           Teleport(b, target);
         }
       }
-      if (b->sweep) b->stepStart = rb->getWorldTransform();
       b->preVelocity = rb->getLinearVelocity();
+      if (b->light) MoveLight(b, dt);
     }
   _world->stepSimulation(dt, 0, dt);
-  SweepTriggerBodies();
   WriteBack();
   CollectContacts();
   _stepping = false;
   DispatchContacts();
 }
 
-void World::SweepTriggerBodies() {
-  _swept.clear();
+void World::MoveLight(BodyState* b, float dt) {
+  // Bullet's own order: forces and gravity, then damping, then the move.
+  btRigidBody* rb = b->rb.get();
+  btVector3 v = rb->getLinearVelocity();
+  btVector3 w = rb->getAngularVelocity();
+  v += (rb->getTotalForce() * rb->getInvMass() + rb->getGravity() * rb->getLinearFactor()) * dt;
+  w += rb->getInvInertiaTensorWorld() * rb->getTotalTorque() * dt;
+  v *= std::pow(1.f - rb->getLinearDamping(), dt);
+  w *= std::pow(1.f - rb->getAngularDamping(), dt);
+  rb->clearForces();
+  rb->setLinearVelocity(v);
+  rb->setAngularVelocity(w);
+  b->lightVelocity = v;
+  b->lightAngular = w;
+  const btTransform from = rb->getWorldTransform();
+  btTransform to;
+  btTransformUtil::integrateTransform(from, v, w, dt, to);
+  if (b->sweep) to = Sweep(b, from, to);
+  rb->setCenterOfMassTransform(to);
+  if (b->sweep) TouchingAtRest(b);
+}
+
+void World::AddTracked(Collider* self, Collider* other) {
+  Pair p;
+  p.key = PairKey(self, other);
+  p.a = self;
+  p.b = other;
+  p.distance = -1.f;  // touching
+  p.trigger = true;
+  _swept.push_back(p);
+}
+
+void World::TouchingAtRest(BodyState* b) {
+  static std::vector<Collider*> found;
+  found.clear();
+  TriggerTouch touch(b, found);
+  _world->contactTest(b->rb.get(), touch);
+  for (Collider* c : found) AddTracked(b->obj.colliders.front(), c);
+}
+
+btTransform World::Sweep(BodyState* b, const btTransform& from, const btTransform& to) {
+  const btVector3 motion = to.getOrigin() - from.getOrigin();
+  // Moving less than its own half size, a body cannot skip over anything.
+  if (motion.length2() < b->minExtent * b->minExtent) return to;
   static std::vector<TriggerSweep::Hit> hits;
-  for (auto& bucket : _byDepth)
-    for (BodyState* b : bucket) {
-      if (!b->sweep || !b->inWorld || b->owner->isKinematic()) continue;
-      btRigidBody* rb = b->rb.get();
-      if (!rb->isActive()) continue;
-      const btTransform from = b->stepStart;
-      btTransform to = rb->getWorldTransform();
-      const btVector3 motion = to.getOrigin() - from.getOrigin();
-      // Moving less than its own half size, a body cannot skip over anything.
-      if (motion.length2() < b->minExtent * b->minExtent) continue;
-      hits.clear();
-      TriggerSweep sweep(b, hits);
-      _world->convexSweepTest(static_cast<const btConvexShape*>(rb->getCollisionShape()), from,
-                              to, sweep);
-      if (hits.empty()) continue;
-      Collider* self = b->obj.colliders.front();
-      float firstNew = 2.f;
-      for (const auto& h : hits) {
-        Collider* x = self;
-        Collider* y = h.collider;
-        const std::uint64_t key = PairKey(x, y);
-        const auto it = std::lower_bound(_pairs.begin(), _pairs.end(), key,
-                                         [](const Pair& p, std::uint64_t k) { return p.key < k; });
-        const bool known = it != _pairs.end() && it->key == key;
-        if (!known) firstNew = std::min(firstNew, h.fraction);
-      }
-      const float reach = std::min(firstNew, 1.f);
-      for (const auto& h : hits) {
-        if (h.fraction > reach) continue;
-        Pair p;
-        Collider* x = self;
-        Collider* y = h.collider;
-        p.key = PairKey(x, y);
-        p.a = x;
-        p.b = y;
-        p.distance = -1.f;
-        p.trigger = true;
-        _swept.push_back(p);
-      }
-      if (firstNew <= 1.f) {
-        // Stop where it first touches something new, so that the contact is reported where
-        // it happened and the body does not end up behind what it hit.
-        to.setOrigin(from.getOrigin() + motion * firstNew);
-        rb->setWorldTransform(to);
-        rb->setInterpolationWorldTransform(to);
-        _world->updateSingleAabb(rb);
-      }
-    }
+  hits.clear();
+  TriggerSweep sweep(b, hits);
+  _world->convexSweepTest(static_cast<const btConvexShape*>(b->rb->getCollisionShape()), from, to,
+                          sweep);
+  if (hits.empty()) return to;
+  Collider* self = b->obj.colliders.front();
+  float firstNew = 2.f;
+  for (const auto& h : hits) {
+    Collider* x = self;
+    Collider* y = h.collider;
+    const std::uint64_t key = PairKey(x, y);
+    const auto it = std::lower_bound(_pairs.begin(), _pairs.end(), key,
+                                     [](const Pair& p, std::uint64_t k) { return p.key < k; });
+    if (it == _pairs.end() || it->key != key) firstNew = std::min(firstNew, h.fraction);
+  }
+  const float reach = std::min(firstNew, 1.f);
+  for (const auto& h : hits)
+    if (h.fraction <= reach) AddTracked(self, h.collider);
+  if (firstNew > 1.f) return to;
+  // Stop where it first touches something new, so that the contact is reported where it
+  // happened and the body does not end up behind what it hit.
+  btTransform stop = to;
+  stop.setOrigin(from.getOrigin() + motion * firstNew);
+  return stop;
 }
 
 void World::WriteBack() {
   for (auto& bucket : _byDepth)
     for (BodyState* b : bucket) {
       if (!b->inWorld) continue;
+      if (b->light) {
+        b->rb->setLinearVelocity(b->lightVelocity);
+        b->rb->setAngularVelocity(b->lightAngular);
+      }
       Transform* t = b->owner->transform;
       if (b->owner->isKinematic()) {
         if (!b->moved) continue;

@@ -44,6 +44,7 @@ struct PhysObject {
   std::vector<Collider*> colliders;    // compound child i is colliders[i]; one when not compound
   bool trigger = false;                // no contact response
   bool kinematic = false;              // of its body
+  bool tracked = false;                // contacts come from the world's own tests, not pairs
   std::uint32_t layerBits = 0;         // 1 << layer of each collider, when last synced
 
   Collider* ColliderAt(int childIndex) const {
@@ -105,11 +106,18 @@ struct BodyState {
   bool hasMovePosition = false;
   bool hasMoveRotation = false;
   bool moved = false;           // a kinematic move ran this step: write the pose back
-  bool sweep = false;           // trigger-only Continuous body: swept after each step
+  // A dynamic body with only trigger colliders is never pushed, so the world moves it itself:
+  // it stays out of Bullet's dynamics (no solver islands) and meets others at its new pose.
+  bool light = false;
+  bool needsSolver = false;     // a joint holds it: never light
+  // Light and Continuous: swept along each step's motion and tested where it ends, instead of
+  // broadphase pairs, which cost more for small fast bodies.
+  bool sweep = false;
+  btVector3 lightVelocity{0, 0, 0};  // Bullet rewrites a light body's velocities from its
+  btVector3 lightAngular{0, 0, 0};   // move (as for kinematic ones); these put them back
   float minExtent = 0.f;
   Vector3 movePosition;
   Quaternion moveRotation;
-  btTransform stepStart;        // pose before the step, for sweeps
   btVector3 preVelocity{0, 0, 0};  // velocity before the step, for collision reports
   float massDamping = -1.f;     // dt the damping values were computed for
 
@@ -181,6 +189,8 @@ class World {
   void Step(float dt);
 
   bool dispatching() const { return _dispatching; }
+  // Tracked bodies are in no broadphase: queries test them one by one.
+  const std::vector<BodyState*>& tracked() const { return _tracked; }
   // Query ray length for "unlimited": far enough to leave everything in the world.
   float LongestUsefulDistance(const btVector3& from) const;
 
@@ -210,7 +220,10 @@ class World {
   void TakeOutOfDepth(BodyState* b);
   BodyState* FindBody(const Collider* c) const;
 
-  void SweepTriggerBodies();
+  void MoveLight(BodyState* b, float dt);
+  btTransform Sweep(BodyState* b, const btTransform& from, const btTransform& to);
+  void TouchingAtRest(BodyState* b);
+  void AddTracked(Collider* self, Collider* other);
   void WriteBack();
   void CollectContacts();
   void DispatchContacts();
@@ -226,6 +239,7 @@ class World {
   std::vector<std::vector<BodyState*>> _byDepth;
   std::size_t _bodyCount = 0;
   std::vector<ColliderState*> _colliders;
+  std::vector<BodyState*> _tracked;
   std::vector<JointState*> _joints;
   std::vector<BodyState*> _dirtyBodies;
   std::vector<ColliderState*> _dirtyColliders;

@@ -21,8 +21,10 @@ const std::vector<Camera*>& Camera::allCameras() { return render_detail::GetWorl
 void Camera::_OnLiveChanged(bool live) {
   Behaviour::_OnLiveChanged(live);
   auto& cams = render_detail::GetWorld().cameras;
-  if (live) render_detail::AddUnique(cams, this);
-  else render_detail::RemoveOrdered(cams, this);
+  if (live)
+    render_detail::AddUnique(cams, this);
+  else
+    render_detail::RemoveOrdered(cams, this);
 }
 
 Rect Camera::pixelRect() const {
@@ -113,8 +115,7 @@ Vector3 Camera::ScreenToWorldPoint(const Vector3& screen) const {
 }
 
 Ray Camera::ViewportPointToRay(const Vector3& viewport) const {
-  const Vector3 origin =
-      ViewportToWorldPoint(Vector3(viewport.x, viewport.y, nearClipPlane));
+  const Vector3 origin = ViewportToWorldPoint(Vector3(viewport.x, viewport.y, nearClipPlane));
   if (orthographic) return Ray(origin, transform->forward());
   return Ray(origin, origin - transform->position());
 }

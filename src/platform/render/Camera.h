@@ -15,7 +15,7 @@ namespace aegis {
 
 class Camera : public Behaviour {
  public:
-  float fieldOfView = 60.f;      // vertical, degrees
+  float fieldOfView = 60.f;  // vertical, degrees
   bool orthographic = false;
   float orthographicSize = 5.f;  // half the visible height, world units
   float nearClipPlane = 0.3f;
@@ -58,8 +58,8 @@ class Camera : public Behaviour {
   Ray ViewportPointToRay(const Vector3& viewport) const;
 
   BOOST_DESCRIBE_CLASS(Camera, (Behaviour),
-                       (fieldOfView, orthographic, orthographicSize, nearClipPlane,
-                        farClipPlane, clearFlags, backgroundColor, cullingMask, depth),
+                       (fieldOfView, orthographic, orthographicSize, nearClipPlane, farClipPlane,
+                        clearFlags, backgroundColor, cullingMask, depth),
                        (), ())
 
   void _OnLiveChanged(bool live) override;

@@ -38,8 +38,10 @@ void DemoBullet::Update() {
   for (int i = 0; i < 3; ++i) {
     const float size = boxMax[i] - boxMin[i];
     if (size <= 0.f) continue;
-    if (p[i] > boxMax[i]) p[i] -= size, wrapped = true;
-    else if (p[i] < boxMin[i]) p[i] += size, wrapped = true;
+    if (p[i] > boxMax[i])
+      p[i] -= size, wrapped = true;
+    else if (p[i] < boxMin[i])
+      p[i] += size, wrapped = true;
   }
   transform->SetPosition(p);
   if (wrapped)
@@ -94,11 +96,11 @@ void AddSunAndSettings(Scene& scene, float fogStart, float fogEnd) {
   light->shadowStrength = 0.85f;
 }
 
-Camera* AddCamera(Scene& scene, const Vector3& pos, const Vector3& target, float fov) {
+Camera* AddCamera(Scene& scene, const Vector3& pos, const Vector3& euler, float fov) {
   GameObject* go = GameObject::Create("Main Camera", nullptr, &scene);
   go->SetTag("MainCamera");
   go->transform->SetPosition(pos);
-  go->transform->LookAt(target);
+  go->transform->SetEulerAngles(euler);
   auto* cam = go->AddComponent<Camera>();
   cam->fieldOfView = fov;
   cam->backgroundColor = kSky;
@@ -111,7 +113,7 @@ Camera* AddCamera(Scene& scene, const Vector3& pos, const Vector3& target, float
 
 void BuildRenderDemoScene(Scene& scene) {
   AddSunAndSettings(scene, 16.f, 42.f);
-  AddCamera(scene, Vector3(0.f, 13.f, -11.f), Vector3(0.f, 0.f, 4.f), 50.f);
+  AddCamera(scene, Vector3(0.f, 13.f, -11.f), Vector3(41.f, 0.f, 0.f), 50.f);
 
   Material* ground = Material::Create("Ground", kGround);
   Material* path = Material::Create("Path", kPath);
@@ -140,7 +142,8 @@ void BuildRenderDemoScene(Scene& scene) {
             Vector3(2.5f, 0.6f, 2.f), Vector3(0, -15, 0));
   for (int i = 0; i < 4; ++i)
     Primitive(scene, PrimitiveType::Sphere, "Pebble " + std::to_string(i), i % 2 ? coral : blue,
-              Vector3(-0.9f + 0.6f * static_cast<float>(i), 0.25f, -1.8f + 0.3f * static_cast<float>(i % 2)),
+              Vector3(-0.9f + 0.6f * static_cast<float>(i), 0.25f,
+                      -1.8f + 0.3f * static_cast<float>(i % 2)),
               Vector3(0.5f, 0.5f, 0.5f));
 
   // A throw arc, like the trajectory preview draws it.
@@ -186,8 +189,9 @@ void BuildRenderDemoScene(Scene& scene) {
   ps->shape.angle = 30.f;
   ps->shape.radius = 0.3f;
   ps->colorOverLifetime.enabled = true;
-  ps->colorOverLifetime.color.SetKeys({{Color(1.f, 1.f, 0.85f), 0.f}, {Color(1.f, 0.5f, 0.45f), 1.f}},
-                                      {{1.f, 0.f}, {1.f, 0.6f}, {0.f, 1.f}});
+  ps->colorOverLifetime.color.SetKeys(
+      {{Color(1.f, 1.f, 0.85f), 0.f}, {Color(1.f, 0.5f, 0.45f), 1.f}},
+      {{1.f, 0.f}, {1.f, 0.6f}, {0.f, 1.f}});
   ps->sizeOverLifetime.enabled = true;
   ps->sizeOverLifetime.start = 1.f;
   ps->sizeOverLifetime.end = 0.4f;
@@ -195,7 +199,7 @@ void BuildRenderDemoScene(Scene& scene) {
 
 void BuildRenderStressScene(Scene& scene) {
   AddSunAndSettings(scene, 30.f, 70.f);
-  AddCamera(scene, Vector3(0.f, 22.f, -14.f), Vector3(0.f, 0.f, 8.f), 55.f);
+  AddCamera(scene, Vector3(0.f, 22.f, -14.f), Vector3(45.f, 0.f, 0.f), 55.f);
 
   Material* ground = Material::Create("Ground", kGround);
   Material* skin = Material::Create("Skin", Color(1.f, 0.82f, 0.68f));
@@ -213,8 +217,8 @@ void BuildRenderStressScene(Scene& scene) {
   for (int i = 0; i < 40; ++i) {
     const int row = i / 5, col = i % 5;
     GameObject* root = GameObject::Create("Character " + std::to_string(i), nullptr, &scene);
-    root->transform->SetPosition(Vector3(-8.f + 4.f * static_cast<float>(col), 0.f,
-                                         -2.f + 3.f * static_cast<float>(row)));
+    root->transform->SetPosition(
+        Vector3(-8.f + 4.f * static_cast<float>(col), 0.f, -2.f + 3.f * static_cast<float>(row)));
     root->transform->SetEulerAngles(Vector3(0.f, static_cast<float>(i * 37 % 360), 0.f));
     Transform* t = root->transform;
     Material* body = i < 20 ? enemy : civil;
@@ -223,8 +227,10 @@ void BuildRenderStressScene(Scene& scene) {
     // Every character its own shade: one material instance per body, still one batch.
     torso->GetComponent<MeshRenderer>()->material()->color =
         Color::Lerp(body->color, Color::white, static_cast<float>(i % 5) * 0.08f);
-    Primitive(scene, PrimitiveType::Sphere, "Head", skin, Vector3(0, 2.1f, 0), Vector3(0.5f, 0.5f, 0.5f), Vector3::zero, t);
-    Primitive(scene, PrimitiveType::Cylinder, "Hat", hat, Vector3(0, 2.42f, 0), Vector3(0.42f, 0.08f, 0.42f), Vector3::zero, t);
+    Primitive(scene, PrimitiveType::Sphere, "Head", skin, Vector3(0, 2.1f, 0),
+              Vector3(0.5f, 0.5f, 0.5f), Vector3::zero, t);
+    Primitive(scene, PrimitiveType::Cylinder, "Hat", hat, Vector3(0, 2.42f, 0),
+              Vector3(0.42f, 0.08f, 0.42f), Vector3::zero, t);
     for (float side : {-1.f, 1.f}) {
       Primitive(scene, PrimitiveType::Capsule, "Arm", body, Vector3(0.45f * side, 1.35f, 0),
                 Vector3(0.18f, 0.35f, 0.18f), Vector3(0, 0, 15.f * side), t);
@@ -240,10 +246,11 @@ void BuildRenderStressScene(Scene& scene) {
   // 200 bullets flying across the field, each with a short trail.
   for (int i = 0; i < 200; ++i) {
     const float fi = static_cast<float>(i);
-    GameObject* b = Primitive(scene, PrimitiveType::Sphere, "Bullet " + std::to_string(i), bullet,
-                              Vector3(-9.f + std::fmod(fi * 3.7f, 18.f), 1.f + std::fmod(fi * 0.37f, 1.f),
-                                      -3.f + std::fmod(fi * 5.3f, 24.f)),
-                              Vector3(0.2f, 0.2f, 0.2f), Vector3(0.f, std::fmod(fi * 47.f, 360.f), 0.f));
+    GameObject* b =
+        Primitive(scene, PrimitiveType::Sphere, "Bullet " + std::to_string(i), bullet,
+                  Vector3(-9.f + std::fmod(fi * 3.7f, 18.f), 1.f + std::fmod(fi * 0.37f, 1.f),
+                          -3.f + std::fmod(fi * 5.3f, 24.f)),
+                  Vector3(0.2f, 0.2f, 0.2f), Vector3(0.f, std::fmod(fi * 47.f, 360.f), 0.f));
     b->GetComponent<MeshRenderer>()->castShadows = i % 2 == 0;
     auto* mover = b->AddComponent<DemoBullet>();
     mover->speed = 6.f + std::fmod(fi, 5.f);
@@ -260,7 +267,8 @@ void BuildRenderStressScene(Scene& scene) {
   // 4 effects: hit sparks and smoke puffs, looping.
   for (int i = 0; i < 4; ++i) {
     GameObject* fx = GameObject::Create("Effect " + std::to_string(i), nullptr, &scene);
-    fx->transform->SetPosition(Vector3(-6.f + 4.f * static_cast<float>(i), 1.f, 4.f + 3.f * static_cast<float>(i % 2)));
+    fx->transform->SetPosition(
+        Vector3(-6.f + 4.f * static_cast<float>(i), 1.f, 4.f + 3.f * static_cast<float>(i % 2)));
     fx->transform->SetEulerAngles(Vector3(-90.f, 0.f, 0.f));
     auto* ps = fx->AddComponent<ParticleSystem>();
     ps->main.duration = 1.f;
@@ -271,7 +279,8 @@ void BuildRenderStressScene(Scene& scene) {
     ps->emission.rateOverTime = 40.f;
     ps->emission.bursts = {ParticleBurst{0.f, 20, 1, 0.f, 1.f}};
     ps->colorOverLifetime.enabled = true;
-    ps->colorOverLifetime.color = Gradient::Between(Color(1.f, 0.9f, 0.6f, 1.f), Color(1.f, 0.4f, 0.3f, 0.f));
+    ps->colorOverLifetime.color =
+        Gradient::Between(Color(1.f, 0.9f, 0.6f, 1.f), Color(1.f, 0.4f, 0.3f, 0.f));
   }
 }
 

@@ -219,11 +219,11 @@ struct GpuTexture {
 };
 
 struct Uniforms {
-  GLint viewProj = -1, texture = -1, shadowMap = -1, lit = -1, receiveShadows = -1,
-        shadowsOn = -1, toSun = -1, sunColor = -1, ambient = -1, lightViewProj = -1,
-        shadowTexel = -1, shadowKernel = -1, depthBias = -1, slopeBias = -1, normalOffset = -1,
-        shadowStrength = -1, shadowFade = -1, cameraPos = -1, cameraForward = -1, fogMode = -1,
-        fogColor = -1, fogParams = -1, additive = -1;
+  GLint viewProj = -1, texture = -1, shadowMap = -1, lit = -1, receiveShadows = -1, shadowsOn = -1,
+        toSun = -1, sunColor = -1, ambient = -1, lightViewProj = -1, shadowTexel = -1,
+        shadowKernel = -1, depthBias = -1, slopeBias = -1, normalOffset = -1, shadowStrength = -1,
+        shadowFade = -1, cameraPos = -1, cameraForward = -1, fogMode = -1, fogColor = -1,
+        fogParams = -1, additive = -1;
   void Find(GLuint p) {
     auto u = [p](const char* n) { return glGetUniformLocation(p, n); };
     viewProj = u("uViewProj");
@@ -322,11 +322,14 @@ bool GLDevice::Impl::Init(int msaa) {
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamIbo);
   constexpr GLsizei kStride = sizeof(StreamVertex);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kStride, reinterpret_cast<void*>(offsetof(StreamVertex, x)));
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kStride,
+                        reinterpret_cast<void*>(offsetof(StreamVertex, x)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, kStride, reinterpret_cast<void*>(offsetof(StreamVertex, u)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, kStride,
+                        reinterpret_cast<void*>(offsetof(StreamVertex, u)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, kStride, reinterpret_cast<void*>(offsetof(StreamVertex, r)));
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, kStride,
+                        reinterpret_cast<void*>(offsetof(StreamVertex, r)));
   glBindVertexArray(0);
 
   glGenTextures(1, &shadowTex);
@@ -374,7 +377,8 @@ bool GLDevice::Impl::MakeTargets(PixelSize s, int wantSamples) {
   auto colorTexture = [&](GLuint& tex) {
     glGenTextures(1, &tex);
     glBindTexture(GL_TEXTURE_2D, tex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, s.width, s.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, s.width, s.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   };
@@ -383,7 +387,8 @@ bool GLDevice::Impl::MakeTargets(PixelSize s, int wantSamples) {
   glGenRenderbuffers(1, &sceneDepthRb);
   glBindRenderbuffer(GL_RENDERBUFFER, sceneDepthRb);
   if (wantSamples > 0) {
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, wantSamples, GL_DEPTH_COMPONENT24, s.width, s.height);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, wantSamples, GL_DEPTH_COMPONENT24, s.width,
+                                     s.height);
     glGenRenderbuffers(1, &sceneColorRb);
     glBindRenderbuffer(GL_RENDERBUFFER, sceneColorRb);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, wantSamples, GL_RGBA8, s.width, s.height);
@@ -440,7 +445,8 @@ GpuMesh& GLDevice::Impl::MeshFor(const Mesh* m) {
   for (int i : m->indices) idx.push_back(static_cast<GLuint>(i >= 0 && i < count ? i : 0));
   g.indexCount = static_cast<GLsizei>(idx.size());
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+               GL_STATIC_DRAW);
   for (GLuint vao : {g.vaoInstanced, g.vaoSingle}) {
     glBindVertexArray(vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
@@ -449,9 +455,11 @@ GpuMesh& GLDevice::Impl::MeshFor(const Mesh* m) {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kStride, nullptr);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, kStride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, kStride,
+                          reinterpret_cast<void*>(3 * sizeof(float)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, kStride, reinterpret_cast<void*>(6 * sizeof(float)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, kStride,
+                          reinterpret_cast<void*>(6 * sizeof(float)));
     if (vao == g.vaoInstanced && fresh) {
       glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
       for (GLuint a = 3; a <= 7; ++a) {
@@ -462,7 +470,8 @@ GpuMesh& GLDevice::Impl::MeshFor(const Mesh* m) {
       }
     }
   }
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(GLuint)), idx.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(GLuint)),
+               idx.data(), GL_STATIC_DRAW);
   glBindVertexArray(0);
   return g;
 }
@@ -480,7 +489,8 @@ GLuint GLDevice::Impl::TextureFor(const Texture2D* t) {
                t->pixels32().data());
   const bool point = t->filterMode == FilterMode::Point;
   if (!point) glGenerateMipmap(GL_TEXTURE_2D);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, point ? GL_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                  point ? GL_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
   const GLint wrap = t->wrapMode == TextureWrapMode::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
@@ -520,15 +530,19 @@ void GLDevice::Impl::ApplyState(const StateKey& k, const Uniforms& u, bool meshP
       glDepthMask(GL_TRUE);
     } else {
       glEnable(GL_BLEND);
-      if (k.mode == RenderMode::Additive) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-      else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      if (k.mode == RenderMode::Additive)
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+      else
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
       glDepthMask(GL_FALSE);
     }
     glUniform1i(u.additive, k.mode == RenderMode::Additive);
   }
   if (!haveState || k.doubleSided != state.doubleSided) {
-    if (k.doubleSided) glDisable(GL_CULL_FACE);
-    else glEnable(GL_CULL_FACE);
+    if (k.doubleSided)
+      glDisable(GL_CULL_FACE);
+    else
+      glEnable(GL_CULL_FACE);
   }
   if (!haveState || k.texture != state.texture) {
     glActiveTexture(GL_TEXTURE0);
@@ -658,15 +672,18 @@ void GLDevice::DrawCamera(const CameraPlan& plan, RenderStats& stats) {
   if (!d.sceneFbo) return;
   if (plan.batching && !plan.instances.empty()) {
     glBindBuffer(GL_ARRAY_BUFFER, d.instanceVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(plan.instances.size() * sizeof(InstanceData)),
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(plan.instances.size() * sizeof(InstanceData)),
                  plan.instances.data(), GL_STREAM_DRAW);
   }
   if (!plan.indices.empty()) {
     glBindVertexArray(d.streamVao);
     glBindBuffer(GL_ARRAY_BUFFER, d.streamVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(plan.vertices.size() * sizeof(StreamVertex)),
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(plan.vertices.size() * sizeof(StreamVertex)),
                  plan.vertices.data(), GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(plan.indices.size() * sizeof(std::uint32_t)),
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(plan.indices.size() * sizeof(std::uint32_t)),
                  plan.indices.data(), GL_STREAM_DRAW);
     glBindVertexArray(0);
   }
@@ -704,8 +721,11 @@ void GLDevice::DrawCamera(const CameraPlan& plan, RenderStats& stats) {
       glClearColor(plan.background.r, plan.background.g, plan.background.b, 1.f);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
       break;
-    case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
-    case CameraClearFlags::Nothing: break;
+    case CameraClearFlags::Depth:
+      glClear(GL_DEPTH_BUFFER_BIT);
+      break;
+    case CameraClearFlags::Nothing:
+      break;
   }
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, d.shadowTex);
@@ -721,8 +741,9 @@ void GLDevice::DrawCamera(const CameraPlan& plan, RenderStats& stats) {
       }
       d.ApplyState(b.state, d.stream, false);
       glBindVertexArray(d.streamVao);
-      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.count), GL_UNSIGNED_INT,
-                     reinterpret_cast<void*>(static_cast<std::size_t>(b.first) * sizeof(std::uint32_t)));
+      glDrawElements(
+          GL_TRIANGLES, static_cast<GLsizei>(b.count), GL_UNSIGNED_INT,
+          reinterpret_cast<void*>(static_cast<std::size_t>(b.first) * sizeof(std::uint32_t)));
       ++stats.drawCalls;
       stats.triangles += b.count / 3;
     } else {
@@ -775,7 +796,8 @@ bool GLDevice::ReadFrame(std::vector<std::uint8_t>& rgb, int& width, int& height
   if (!d.frameReady) return false;
   width = d.size.width;
   height = d.size.height;
-  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) *
+                                 static_cast<std::size_t>(height) * 4);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, d.finalFbo());
   glReadBuffer(GL_COLOR_ATTACHMENT0);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);

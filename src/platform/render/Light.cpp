@@ -15,8 +15,10 @@ Light* Light::sun() {
 void Light::_OnLiveChanged(bool live) {
   Behaviour::_OnLiveChanged(live);
   auto& lights = render_detail::GetWorld().lights;
-  if (live) render_detail::AddUnique(lights, this);
-  else render_detail::RemoveOrdered(lights, this);
+  if (live)
+    render_detail::AddUnique(lights, this);
+  else
+    render_detail::RemoveOrdered(lights, this);
 }
 
 }  // namespace aegis

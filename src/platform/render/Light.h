@@ -14,7 +14,7 @@ class Light : public Behaviour {
   Color color = Color::white;
   float intensity = 1.f;
   LightShadows shadows = LightShadows::Soft;
-  float shadowStrength = 1.f;     // 0..1; fully shadowed ground shows ambient light only
+  float shadowStrength = 1.f;  // 0..1; fully shadowed ground shows ambient light only
   // Both in shadow-map texels; the renderer adds what its filter needs on slopes.
   float shadowBias = 1.f;        // along the light
   float shadowNormalBias = 1.f;  // along the surface normal

@@ -30,8 +30,14 @@ class LineRenderer : public Renderer {
   void SetPosition(int index, const Vector3& p);
   Vector3 GetPosition(int index) const;
   void SetPositions(std::vector<Vector3> points) { positions = std::move(points); }
-  void SetWidth(float start, float end) { startWidth = start; endWidth = end; }
-  void SetColors(const Color& start, const Color& end) { startColor = start; endColor = end; }
+  void SetWidth(float start, float end) {
+    startWidth = start;
+    endWidth = end;
+  }
+  void SetColors(const Color& start, const Color& end) {
+    startColor = start;
+    endColor = end;
+  }
 
   // The points in world space.
   void WorldPoints(std::vector<Vector3>& out) const;

@@ -27,7 +27,8 @@ void Mesh::RecalculateNormals() {
   normals.assign(vertices.size(), Vector3::zero);
   const std::size_t n = vertices.size();
   for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
-    const auto a = static_cast<std::size_t>(indices[i]), b = static_cast<std::size_t>(indices[i + 1]),
+    const auto a = static_cast<std::size_t>(indices[i]),
+               b = static_cast<std::size_t>(indices[i + 1]),
                c = static_cast<std::size_t>(indices[i + 2]);
     if (a >= n || b >= n || c >= n) continue;
     const Vector3 face = Vector3::Cross(vertices[b] - vertices[a], vertices[c] - vertices[a]);
@@ -148,8 +149,8 @@ void BuildCapsule(Builder& b) {
     const float r = t * rings;
     if (r <= kCap) {
       const float phi = (r / kCap - 1.f) * Mathf::PI * 0.5f;
-      return std::array<float, 4>{0.5f * std::cos(phi), -0.5f + 0.5f * std::sin(phi),
-                                  std::cos(phi), std::sin(phi)};
+      return std::array<float, 4>{0.5f * std::cos(phi), -0.5f + 0.5f * std::sin(phi), std::cos(phi),
+                                  std::sin(phi)};
     }
     const float phi = ((r - kCap - 1.f) / kCap) * Mathf::PI * 0.5f;
     return std::array<float, 4>{0.5f * std::cos(phi), 0.5f + 0.5f * std::sin(phi), std::cos(phi),
@@ -195,12 +196,30 @@ Mesh* Mesh::GetPrimitive(PrimitiveType type) {
     auto* m = new Mesh();  // lives for the process, like the GPU copies made from it
     Builder b{m};
     switch (type) {
-      case PrimitiveType::Sphere: BuildSphere(b); m->SetName("Sphere"); break;
-      case PrimitiveType::Capsule: BuildCapsule(b); m->SetName("Capsule"); break;
-      case PrimitiveType::Cylinder: BuildCylinder(b); m->SetName("Cylinder"); break;
-      case PrimitiveType::Cube: BuildCube(b); m->SetName("Cube"); break;
-      case PrimitiveType::Plane: BuildPlane(b); m->SetName("Plane"); break;
-      case PrimitiveType::Quad: BuildQuad(b); m->SetName("Quad"); break;
+      case PrimitiveType::Sphere:
+        BuildSphere(b);
+        m->SetName("Sphere");
+        break;
+      case PrimitiveType::Capsule:
+        BuildCapsule(b);
+        m->SetName("Capsule");
+        break;
+      case PrimitiveType::Cylinder:
+        BuildCylinder(b);
+        m->SetName("Cylinder");
+        break;
+      case PrimitiveType::Cube:
+        BuildCube(b);
+        m->SetName("Cube");
+        break;
+      case PrimitiveType::Plane:
+        BuildPlane(b);
+        m->SetName("Plane");
+        break;
+      case PrimitiveType::Quad:
+        BuildQuad(b);
+        m->SetName("Quad");
+        break;
     }
     m->MarkModified();
     cache[i] = m;

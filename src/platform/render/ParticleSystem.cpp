@@ -130,7 +130,8 @@ void ParticleSystem::SetParticles(const Particle* in, int size) {
 }
 
 void ParticleSystem::SetParticles(const std::vector<Particle>& in, int size) {
-  const int n = size < 0 ? static_cast<int>(in.size()) : std::min(size, static_cast<int>(in.size()));
+  const int n =
+      size < 0 ? static_cast<int>(in.size()) : std::min(size, static_cast<int>(in.size()));
   SetParticles(in.data(), n);
 }
 
@@ -214,7 +215,8 @@ void ParticleSystem::_Step(float dt) {
       t -= wait;
     }
     const float duration = std::max(1e-3f, main.duration);
-    if (_burstCycles.size() != emission.bursts.size()) _burstCycles.assign(emission.bursts.size(), 0);
+    if (_burstCycles.size() != emission.bursts.size())
+      _burstCycles.assign(emission.bursts.size(), 0);
     while (t > 0.f && _emitting) {
       // Either the rest of the step fits in this cycle, or the cycle ends within it.
       const bool cycleEnds = _time + t >= duration;
@@ -269,9 +271,10 @@ void ParticleSystem::UpdateBounds() {
     biggest = std::max(biggest, p.startSize);
   }
   _bounds.SetMinMax(lo, hi);
-  _bounds.Expand(biggest * (sizeOverLifetime.enabled
-                                ? std::max(1.f, std::max(sizeOverLifetime.start, sizeOverLifetime.end))
-                                : 1.f));
+  _bounds.Expand(biggest *
+                 (sizeOverLifetime.enabled
+                      ? std::max(1.f, std::max(sizeOverLifetime.start, sizeOverLifetime.end))
+                      : 1.f));
 }
 
 void ParticleSystem::_OnLiveChanged(bool live) {

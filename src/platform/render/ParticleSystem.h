@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/render/Renderer.h"
 #include "platform/render/RenderTypes.h"
+#include "platform/render/Renderer.h"
 
 namespace aegis {
 
@@ -66,8 +66,8 @@ struct ParticleShapeModule {
   Vector3 boxSize = Vector3::one;
   Vector3 rotation = Vector3::zero;  // Euler degrees of the shape within the object
 };
-BOOST_DESCRIBE_STRUCT(ParticleShapeModule, (), (enabled, shapeType, angle, radius, boxSize,
-                                                rotation))
+BOOST_DESCRIBE_STRUCT(ParticleShapeModule, (),
+                      (enabled, shapeType, angle, radius, boxSize, rotation))
 
 struct ParticleColorOverLifetimeModule {
   bool enabled = false;
@@ -149,8 +149,8 @@ class ParticleSystem : public Renderer {
   Material* _DefaultMaterial() const override { return Material::DefaultParticle(); }
 
   BOOST_DESCRIBE_CLASS(ParticleSystem, (Renderer),
-                       (main, emission, shape, colorOverLifetime, sizeOverLifetime, randomSeed),
-                       (), ())
+                       (main, emission, shape, colorOverLifetime, sizeOverLifetime, randomSeed), (),
+                       ())
 
   // ---- engine ----
   void _Step(float dt);  // dt already scaled (game or real time as configured)
@@ -166,9 +166,9 @@ class ParticleSystem : public Renderer {
 
   State _state = State::Stopped;
   bool _emitting = false;
-  float _time = 0.f;        // into the cycle
-  float _delayLeft = 0.f;   // start delay still to wait
-  float _emitCarry = 0.f;   // fractional particles owed by the rate
+  float _time = 0.f;              // into the cycle
+  float _delayLeft = 0.f;         // start delay still to wait
+  float _emitCarry = 0.f;         // fractional particles owed by the rate
   std::vector<int> _burstCycles;  // repeats of each burst already fired this cycle
   std::uint32_t _rng = 0;
   std::vector<Particle> _particles;

@@ -23,9 +23,9 @@ namespace {
 StateKey KeyFor(const Material* m, bool receiveShadows, bool dynamic) {
   StateKey k;
   k.texture = m->mainTexture();
-  k.mode = !m->IsTransparent() ? RenderMode::Opaque
+  k.mode = !m->IsTransparent()                     ? RenderMode::Opaque
            : m->renderMode == RenderMode::Additive ? RenderMode::Additive
-                                                    : RenderMode::Transparent;
+                                                   : RenderMode::Transparent;
   // Ribbons and particles face the camera: always two-sided and unlit.
   k.lit = !dynamic && m->lit;
   k.doubleSided = dynamic || m->doubleSided;
@@ -93,8 +93,8 @@ Frustum Frustum::FromMatrix(const Matrix4x4& m) {
 bool Frustum::Intersects(const Bounds& b) const {
   for (const Vector4& p : planes) {
     const float d = p.x * b.center.x + p.y * b.center.y + p.z * b.center.z + p.w;
-    const float r = std::abs(p.x) * b.extents.x + std::abs(p.y) * b.extents.y +
-                    std::abs(p.z) * b.extents.z;
+    const float r =
+        std::abs(p.x) * b.extents.x + std::abs(p.y) * b.extents.y + std::abs(p.z) * b.extents.z;
     if (d + r < 0.f) return false;
   }
   return true;
@@ -141,12 +141,14 @@ void Planner::Build(Camera* cam, bool batching, float now, int shadowMapSize, Ca
   _sorted.clear();
   _opaqueDynamic.clear();
 
+  if (++_stamp == 0) ++_stamp;
   const Frustum frustum = Frustum::FromMatrix(out.viewProjection);
   Bounds receivers;
   bool anyReceiver = false;
   for (Renderer* r : GetWorld().renderers) {
+    if (r->_kind == Renderer::Kind::None) continue;
     if (((cam->cullingMask >> (r->gameObject->layer & 31)) & 1u) == 0) continue;
-    const Bounds b = r->bounds();
+    const Bounds& b = BoundsOf(r);
     if (!frustum.Intersects(b)) continue;
     r->_visibleNow = true;
     ++out.visibleRenderers;
@@ -160,8 +162,10 @@ void Planner::Build(Camera* cam, bool batching, float now, int shadowMapSize, Ca
       if (k.mode == RenderMode::Opaque) {
         _opaque.push_back({mesh, k, r, m});
         if (k.receiveShadows) {
-          if (anyReceiver) receivers.Encapsulate(b);
-          else receivers = b;
+          if (anyReceiver)
+            receivers.Encapsulate(b);
+          else
+            receivers = b;
           anyReceiver = true;
         }
       } else {
@@ -169,21 +173,15 @@ void Planner::Build(Camera* cam, bool batching, float now, int shadowMapSize, Ca
       }
     } else {
       const StateKey k = KeyFor(m, false, true);
-      if (k.mode == RenderMode::Opaque) _opaqueDynamic.push_back({r->sortingOrder, dist, r, m, k});
-      else _sorted.push_back({r->sortingOrder, dist, r, m, k});
+      if (k.mode == RenderMode::Opaque)
+        _opaqueDynamic.push_back({r->sortingOrder, dist, r, m, k});
+      else
+        _sorted.push_back({r->sortingOrder, dist, r, m, k});
     }
   }
 
   // Opaque meshes: grouped by mesh and state, one instanced draw per group.
-  std::sort(_opaque.begin(), _opaque.end(), [](const OpaqueItem& a, const OpaqueItem& b) {
-    if (a.mesh != b.mesh) return a.mesh < b.mesh;
-    return StateLess(a.state, b.state);
-  });
-  for (const OpaqueItem& it : _opaque) {
-    const auto first = static_cast<std::uint32_t>(out.instances.size());
-    out.instances.push_back(Instance(it.renderer->transform->localToWorldMatrix(), it.material->color));
-    AddToBatches(out.opaque, batching, false, it.mesh, it.state, first, 1);
-  }
+  EmitGrouped(_opaque, true, out.opaque, out);
   std::sort(_opaqueDynamic.begin(), _opaqueDynamic.end(),
             [](const SortedItem& a, const SortedItem& b) { return StateLess(a.state, b.state); });
   for (const SortedItem& it : _opaqueDynamic) {
@@ -202,7 +200,8 @@ void Planner::Build(Camera* cam, bool batching, float now, int shadowMapSize, Ca
     if (it.renderer->_kind == Renderer::Kind::Mesh) {
       const Mesh* mesh = static_cast<MeshRenderer*>(it.renderer)->mesh();
       const auto first = static_cast<std::uint32_t>(out.instances.size());
-      out.instances.push_back(Instance(it.renderer->transform->localToWorldMatrix(), it.material->color));
+      out.instances.push_back(
+          Instance(it.renderer->transform->localToWorldMatrix(), it.material->color));
       AddToBatches(out.transparent, batching, false, mesh, it.state, first, 1);
     } else {
       const auto first = static_cast<std::uint32_t>(out.indices.size());
@@ -254,13 +253,15 @@ void Planner::BuildShadows(Camera* cam, CameraPlan& out, const Bounds& receivers
   // Sizes move in coarse steps and the origin in whole texels, so the map does not shimmer
   // while the view slides.
   auto quantize = [](float size) {
-    const float step = std::max(0.25f, std::exp2(std::ceil(std::log2(std::max(size, 1e-3f) / 16.f))));
+    const float step =
+        std::max(0.25f, std::exp2(std::ceil(std::log2(std::max(size, 1e-3f) / 16.f))));
     return std::ceil(size / step) * step + step;
   };
   const float w = quantize(hi.x - lo.x), h = quantize(hi.y - lo.y);
   const float tx = w / static_cast<float>(mapSize), ty = h / static_cast<float>(mapSize);
   const float cx = (lo.x + hi.x) * 0.5f, cy = (lo.y + hi.y) * 0.5f;
-  const float x0 = std::floor((cx - w * 0.5f) / tx) * tx, y0 = std::floor((cy - h * 0.5f) / ty) * ty;
+  const float x0 = std::floor((cx - w * 0.5f) / tx) * tx,
+              y0 = std::floor((cy - h * 0.5f) / ty) * ty;
   const float x1 = x0 + w, y1 = y0 + h;
 
   // Casters: anything opaque-ish inside the box's footprint and not beyond its far side, even
@@ -273,7 +274,7 @@ void Planner::BuildShadows(Camera* cam, CameraPlan& out, const Bounds& receivers
     if (m->renderMode == RenderMode::Additive) continue;
     const Mesh* mesh = static_cast<MeshRenderer*>(r)->mesh();
     if (!mesh || mesh->indices.empty()) continue;
-    const Bounds lb = TransformBounds(r->bounds(), lightView);
+    const Bounds lb = TransformBounds(BoundsOf(r), lightView);
     const Vector3 bmin = lb.min(), bmax = lb.max();
     if (bmax.x < x0 || bmin.x > x1 || bmax.y < y0 || bmin.y > y1 || bmin.z > zFar) continue;
     zNear = std::min(zNear, bmin.z);
@@ -299,19 +300,61 @@ void Planner::BuildShadows(Camera* cam, CameraPlan& out, const Bounds& receivers
   s.fadeEnd = farD;
   s.fadeStart = farD * 0.85f;
 
-  std::sort(_casters.begin(), _casters.end(),
-            [](const OpaqueItem& a, const OpaqueItem& b) { return a.mesh < b.mesh; });
-  for (const OpaqueItem& it : _casters) {
-    const auto first = static_cast<std::uint32_t>(out.instances.size());
-    out.instances.push_back(Instance(it.renderer->transform->localToWorldMatrix(), Color::white));
-    AddToBatches(s.batches, out.batching, false, it.mesh, StateKey{}, first, 1);
-  }
+  EmitGrouped(_casters, false, s.batches, out);
   out.shadowCasters = static_cast<int>(_casters.size());
+}
+
+const Bounds& Planner::BoundsOf(Renderer* r) {
+  if (r->_planStamp != _stamp) {
+    r->_planBounds = r->bounds();
+    r->_planStamp = _stamp;
+  }
+  return r->_planBounds;
+}
+
+void Planner::EmitGrouped(const std::vector<OpaqueItem>& items, bool withColor,
+                          std::vector<DrawBatch>& batches, CameraPlan& out) {
+  _groups.clear();
+  _groupOf.resize(items.size());
+  std::size_t last = 0;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const OpaqueItem& it = items[i];
+    auto same = [&](const Group& g) { return g.mesh == it.mesh && g.state == it.state; };
+    if (_groups.empty() || !same(_groups[last])) {
+      last = 0;
+      while (last < _groups.size() && !same(_groups[last])) ++last;
+      if (last == _groups.size()) _groups.push_back({it.mesh, it.state, 0, 0});
+    }
+    ++_groups[last].count;
+    _groupOf[i] = static_cast<std::uint32_t>(last);
+  }
+  auto next = static_cast<std::uint32_t>(out.instances.size());
+  for (Group& g : _groups) {
+    g.next = next;
+    next += g.count;
+  }
+  out.instances.resize(next);
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const OpaqueItem& it = items[i];
+    out.instances[_groups[_groupOf[i]].next++] =
+        Instance(it.renderer->transform->localToWorldMatrix(),
+                 withColor ? it.material->color : Color::white);
+  }
+  for (const Group& g : _groups) {
+    const std::uint32_t first = g.next - g.count;
+    if (out.batching)
+      batches.push_back({false, g.mesh, g.state, first, g.count});
+    else
+      for (std::uint32_t k = 0; k < g.count; ++k)
+        batches.push_back({false, g.mesh, g.state, first + k, 1});
+  }
 }
 
 void Planner::AppendRibbon(std::size_t n, bool closed, CameraPlan& out) {
   if (n < 2) return;
   const auto base = static_cast<std::uint32_t>(out.vertices.size());
+  out.vertices.resize(base + 2 * n);
+  StreamVertex* v = &out.vertices[base];
   for (std::size_t i = 0; i < n; ++i) {
     const Vector3& p = _pts[i];
     Vector3 prev = i > 0 ? _pts[i - 1] : (closed && n > 2 ? _pts[n - 2] : p);
@@ -325,12 +368,20 @@ void Planner::AppendRibbon(std::size_t n, bool closed, CameraPlan& out) {
     const Vector3 half = side * (_widths[i] * 0.5f);
     const Color& c = _colors[i];
     const Vector3 a = p - half, b = p + half;
-    out.vertices.push_back({a.x, a.y, a.z, _us[i], 0.f, c.r, c.g, c.b, c.a});
-    out.vertices.push_back({b.x, b.y, b.z, _us[i], 1.f, c.r, c.g, c.b, c.a});
+    v[2 * i] = {a.x, a.y, a.z, _us[i], 0.f, c.r, c.g, c.b, c.a};
+    v[2 * i + 1] = {b.x, b.y, b.z, _us[i], 1.f, c.r, c.g, c.b, c.a};
   }
+  const std::size_t at = out.indices.size();
+  out.indices.resize(at + 6 * (n - 1));
+  std::uint32_t* idx = &out.indices[at];
   for (std::uint32_t i = 0; i + 1 < n; ++i) {
-    const std::uint32_t v = base + 2 * i;
-    out.indices.insert(out.indices.end(), {v, v + 1, v + 3, v, v + 3, v + 2});
+    const std::uint32_t q = base + 2 * i;
+    idx[6 * i] = q;
+    idx[6 * i + 1] = q + 1;
+    idx[6 * i + 2] = q + 3;
+    idx[6 * i + 3] = q;
+    idx[6 * i + 4] = q + 3;
+    idx[6 * i + 5] = q + 2;
   }
 }
 
@@ -363,21 +414,33 @@ void Planner::AppendDynamic(Renderer* r, const Material* m, CameraPlan& out) {
     }
     case Renderer::Kind::Trail: {
       auto* trail = static_cast<TrailRenderer*>(r);
-      const float life = std::max(1e-4f, trail->time);
-      auto add = [&](const Vector3& p, float age) {
-        const float t = Mathf::Clamp01(age / life);
-        _pts.push_back(p);
-        _us.push_back(t);
-        _widths.push_back(Mathf::Lerp(trail->startWidth, trail->endWidth, t) * trail->widthMultiplier);
-        _colors.push_back(Color::Lerp(trail->startColor, trail->endColor, t) * tint);
-      };
+      const float invLife = 1.f / std::max(1e-4f, trail->time);
       // Newest first, so the head (the object itself) leads.
       const Vector3 head = trail->transform->position();
       const auto& pts = trail->points();
-      if (trail->emitting && (pts.empty() || (pts.back().position - head).sqrMagnitude() > 1e-8f))
-        add(head, 0.f);
+      const bool withHead =
+          trail->emitting && (pts.empty() || (pts.back().position - head).sqrMagnitude() > 1e-8f);
+      const std::size_t n = pts.size() + (withHead ? 1 : 0);
+      if (n < 2) return;
+      _pts.resize(n);
+      _us.resize(n);
+      _widths.resize(n);
+      _colors.resize(n);
+      const float w0 = trail->startWidth * trail->widthMultiplier;
+      const float w1 = trail->endWidth * trail->widthMultiplier;
+      const Color c0 = trail->startColor * tint, c1 = trail->endColor * tint;
+      std::size_t k = 0;
+      auto add = [&](const Vector3& p, float age) {
+        const float t = Mathf::Clamp01(age * invLife);
+        _pts[k] = p;
+        _us[k] = t;
+        _widths[k] = w0 + (w1 - w0) * t;
+        _colors[k] = Color::LerpUnclamped(c0, c1, t);
+        ++k;
+      };
+      if (withHead) add(head, 0.f);
       for (auto it = pts.rbegin(); it != pts.rend(); ++it) add(it->position, _now - it->birth);
-      AppendRibbon(_pts.size(), false, out);
+      AppendRibbon(n, false, out);
       return;
     }
     case Renderer::Kind::Particles: {
@@ -423,6 +486,7 @@ void Planner::AppendDynamic(Renderer* r, const Material* m, CameraPlan& out) {
       }
       return;
     }
+    case Renderer::Kind::None:
     case Renderer::Kind::Mesh:
       return;
   }

@@ -53,11 +53,11 @@ struct ShadowSetup {
   bool enabled = false;
   bool soft = true;
   Matrix4x4 lightViewProj;
-  float texelWorld = 0.f;       // world size of one shadow-map texel
-  float kernel = 1.f;           // PCF tap spacing, texels
-  float depthBias = 0.f;        // in shadow-map depth units (0..1)
-  float slopeBias = 0.f;        // the same, per unit of tan(angle to the light)
-  float normalOffset = 0.f;     // world units along the receiver's normal
+  float texelWorld = 0.f;    // world size of one shadow-map texel
+  float kernel = 1.f;        // PCF tap spacing, texels
+  float depthBias = 0.f;     // in shadow-map depth units (0..1)
+  float slopeBias = 0.f;     // the same, per unit of tan(angle to the light)
+  float normalOffset = 0.f;  // world units along the receiver's normal
   float strength = 1.f;
   float fadeStart = 0.f, fadeEnd = 0.f;  // view depth over which shadows fade out
   std::vector<DrawBatch> batches;        // instances live in CameraPlan::instances
@@ -114,6 +114,11 @@ class Planner {
     StateKey state;
   };
   void BuildShadows(Camera* camera, CameraPlan& out, const Bounds& receivers, int mapSize);
+  // Writes the items' instances grouped by mesh and state (first-seen order), one batch per
+  // group, or one per item without batching.
+  void EmitGrouped(const std::vector<OpaqueItem>& items, bool withColor,
+                   std::vector<DrawBatch>& batches, CameraPlan& out);
+  const Bounds& BoundsOf(Renderer* r);
   void AppendDynamic(Renderer* r, const Material* m, CameraPlan& out);
   void AppendRibbon(std::size_t n, bool closed, CameraPlan& out);
 
@@ -121,6 +126,14 @@ class Planner {
   std::vector<SortedItem> _sorted;
   std::vector<SortedItem> _opaqueDynamic;
   std::vector<OpaqueItem> _casters;
+  struct Group {
+    const Mesh* mesh;
+    StateKey state;
+    std::uint32_t count, next;
+  };
+  std::vector<Group> _groups;
+  std::vector<std::uint32_t> _groupOf;
+  std::uint32_t _stamp = 0;
   float _now = 0.f;
   // Ribbon scratch: points, widths, colours and texture u per point.
   std::vector<Vector3> _pts;

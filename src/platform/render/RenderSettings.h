@@ -15,7 +15,7 @@ struct RenderSettings {
   inline static FogMode fogMode = FogMode::Linear;
   inline static float fogStartDistance = 0.f;  // world units from the camera plane
   inline static float fogEndDistance = 300.f;
-  inline static float fogDensity = 0.01f;      // exponential modes
+  inline static float fogDensity = 0.01f;  // exponential modes
   // Shadows are drawn up to this distance from the camera (world units).
   inline static float shadowDistance = 60.f;
 

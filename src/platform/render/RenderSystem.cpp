@@ -113,8 +113,10 @@ void DispatchVisibility() {
     for (auto& ref : comps) {
       Component* c = ref.get();
       if (!c) continue;
-      if (e.visible) c->OnBecameVisible();
-      else c->OnBecameInvisible();
+      if (e.visible)
+        c->OnBecameVisible();
+      else
+        c->OnBecameInvisible();
     }
   }
 }
@@ -160,7 +162,8 @@ void Pace() {
     const int hz = Window::refreshRate();
     if (hz > 0 && hz <= target + 1) return;  // the swap already waits for the display
   }
-  const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target));
+  const auto period =
+      std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target));
   const auto now = Clock::now();
   if (s.nextFrame + period < now) s.nextFrame = now;  // fell behind: do not rush to catch up
   s.nextFrame += period;
@@ -189,8 +192,10 @@ void EnsureHooks() {
   if (installed) return;
   installed = true;
   // Effects first (after LateUpdate has placed everything), then culling and drawing.
-  PlayerLoop::AddHook(LoopPhase::Render, [](float dt) { RenderSystem::_Simulate(dt); }, -100);
-  PlayerLoop::AddHook(LoopPhase::Render, [](float) { RenderSystem::_RenderFrame(true); }, 0);
+  PlayerLoop::AddHook(
+      LoopPhase::Render, [](float dt) { RenderSystem::_Simulate(dt); }, -100);
+  PlayerLoop::AddHook(
+      LoopPhase::Render, [](float) { RenderSystem::_RenderFrame(true); }, 0);
   // Screenshots asked for by end-of-frame routines show the frame that just rendered.
   PlayerLoop::AddHook(LoopPhase::EndOfFrame, [](float) {
     if (S().renderedFrame == Time::frameCount) FlushScreenshots();
@@ -244,7 +249,8 @@ bool RenderSystem::Init(const RendererOptions& options) {
     SyncScreenSize();
     return true;
   }
-  if (!Window::_Create({options.title, options.width, options.height, options.hidden, options.vsync})) {
+  if (!Window::_Create(
+          {options.title, options.width, options.height, options.hidden, options.vsync})) {
     Log::Error("render: no window; running with the null renderer");
     SyncScreenSize();
     return false;
@@ -282,6 +288,11 @@ void RenderSystem::Shutdown() {
   s.pendingShots.clear();
   s.renderedFrame = -1;
   s.plans.clear();
+}
+
+void RenderSystem::UnloadDriver() {
+  if (S().gl) Shutdown();
+  Window::_UnloadDriver();
 }
 
 bool RenderSystem::IsInitialized() { return S().initialized; }
@@ -330,7 +341,8 @@ void RenderSystem::_RenderFrame(bool present) {
   st.cameras = static_cast<int>(s.cameras.size());
   for (std::size_t i = 0; i < s.cameras.size(); ++i) {
     render_detail::CameraPlan& plan = s.plans[i];
-    s.planner.Build(s.cameras[i], s.batching, Time::time, render_detail::GLDevice::kShadowMapSize, plan);
+    s.planner.Build(s.cameras[i], s.batching, Time::time, render_detail::GLDevice::kShadowMapSize,
+                    plan);
     st.visibleRenderers += plan.visibleRenderers;
     st.shadowCasters += plan.shadowCasters;
   }
@@ -348,7 +360,8 @@ void RenderSystem::_RenderFrame(bool present) {
           const int calls = b.stream || plan.batching ? 1 : static_cast<int>(b.count);
           st.drawCalls += calls;
           if (shadow) st.shadowDrawCalls += calls;
-          st.triangles += b.stream ? b.count / 3 : static_cast<std::int64_t>(b.mesh->triangleCount()) * b.count;
+          st.triangles +=
+              b.stream ? b.count / 3 : static_cast<std::int64_t>(b.mesh->triangleCount()) * b.count;
         }
       };
       count(plan.opaque, false);

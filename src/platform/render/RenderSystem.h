@@ -20,16 +20,16 @@ struct RendererOptions {
   bool headless = false;  // true: no window, no GL
   int width = 540;        // window size in points (portrait: half the 1080 × 1920 reference)
   int height = 960;
-  int msaa = 4;           // samples; clamped to what the context offers, 0 or 1 for none
+  int msaa = 4;  // samples; clamped to what the context offers, 0 or 1 for none
   bool vsync = true;
-  bool hidden = false;    // window made but not shown (tests)
+  bool hidden = false;  // window made but not shown (tests)
   // Sleep after presenting so frames keep to Time::targetFrameRate when vsync does not.
   bool paceFrames = true;
   std::string title = "Aegis";
 };
 
 struct RenderStats {
-  int drawCalls = 0;       // every draw issued (shadow pass included)
+  int drawCalls = 0;  // every draw issued (shadow pass included)
   int shadowDrawCalls = 0;
   std::int64_t triangles = 0;
   int visibleRenderers = 0;  // summed over cameras
@@ -43,7 +43,12 @@ class RenderSystem {
  public:
   // False when the window or the GL context cannot be made; the null renderer then stays.
   static bool Init(const RendererOptions& options);
+  // Closes the window. The GL driver stays loaded, so a later Init is quick (and leak checkers
+  // do not see the memory drivers keep until exit).
   static void Shutdown();
+  // After Shutdown: unloads the GL driver too, so the next Init loads it afresh (and reads its
+  // environment again).
+  static void UnloadDriver();
   static bool IsInitialized();
   // True unless a window with GL is up.
   static bool IsHeadless();

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "platform/core/Component.h"
-#include "platform/core/Transform.h"
 #include "platform/core/Math.h"
+#include "platform/core/Transform.h"
 #include "platform/render/Material.h"
 
 namespace aegis {
@@ -36,14 +36,17 @@ class Renderer : public Behaviour {
   // World-space box used for culling.
   virtual Bounds bounds() const { return Bounds(transform->position(), Vector3::zero); }
 
-  BOOST_DESCRIBE_CLASS(Renderer, (Behaviour), (sharedMaterial, castShadows, receiveShadows,
-                                               sortingOrder), (), ())
+  BOOST_DESCRIBE_CLASS(Renderer, (Behaviour),
+                       (sharedMaterial, castShadows, receiveShadows, sortingOrder), (), ())
 
   // ---- engine state ----
-  enum class Kind { Mesh, Line, Trail, Particles };
-  Kind _kind = Kind::Mesh;
+  enum class Kind { None, Mesh, Line, Trail, Particles };  // None: a bare Renderer draws nothing
+  Kind _kind = Kind::None;
   bool _visible = false;     // as last reported to the object's components
   bool _visibleNow = false;  // seen in the frame being rendered
+  // bounds() as computed for the plan being built, so the shadow pass need not redo it.
+  Bounds _planBounds;
+  std::uint32_t _planStamp = 0;
   void _OnLiveChanged(bool live) override;
   virtual Material* _DefaultMaterial() const { return Material::Default(); }
 

@@ -29,7 +29,8 @@ const bool kResetHook = [] {
 }  // namespace
 
 Texture2D::Texture2D(int width, int height)
-    : _width(std::max(1, width)), _height(std::max(1, height)),
+    : _width(std::max(1, width)),
+      _height(std::max(1, height)),
       _pixels(static_cast<std::size_t>(_width * _height * 4), 255) {}
 
 void Texture2D::SetPixel(int x, int y, const Color& c) {

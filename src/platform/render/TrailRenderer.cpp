@@ -15,8 +15,10 @@ Vector3 TrailRenderer::GetPosition(int index) const {
 void TrailRenderer::_OnLiveChanged(bool live) {
   Renderer::_OnLiveChanged(live);
   auto& trails = render_detail::GetWorld().trails;
-  if (live) render_detail::AddUnique(trails, this);
-  else render_detail::RemoveOrdered(trails, this);
+  if (live)
+    render_detail::AddUnique(trails, this);
+  else
+    render_detail::RemoveOrdered(trails, this);
 }
 
 void TrailRenderer::_Sample(float now) {

@@ -72,6 +72,10 @@ bool Window::_Create(const CreateInfo& info) {
       return false;
     }
     s.videoStarted = true;
+    // The GL driver is loaded once for the process: loading it per window is slow, and some
+    // drivers keep memory that they free only at exit.
+    if (SDL_GL_LoadLibrary(nullptr) != 0)
+      Log::Warning(std::string("window: no OpenGL library (") + SDL_GetError() + ")");
   }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -113,7 +117,15 @@ void Window::_Destroy() {
   if (s.window) SDL_DestroyWindow(s.window);
   s.context = nullptr;
   s.window = nullptr;
-  if (s.videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // SDL video (and with it the GL driver) stays up until the process ends.
+}
+
+void Window::_UnloadDriver() {
+  WindowState& s = S();
+  if (s.window) _Destroy();
+  if (!s.videoStarted) return;
+  SDL_GL_UnloadLibrary();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
   s.videoStarted = false;
 }
 

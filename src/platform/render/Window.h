@@ -31,6 +31,8 @@ class Window {
   };
   static bool _Create(const CreateInfo& info);
   static void _Destroy();
+  // Lets SDL video and the GL driver go (they stay loaded after _Destroy).
+  static void _UnloadDriver();
   static void _Swap();
   static bool _vsyncActive();
 };

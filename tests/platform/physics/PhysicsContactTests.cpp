@@ -19,6 +19,7 @@ struct TriggerCase {
   BodyKind otherBody;    // the overlapping box's body
   bool otherIsTrigger;
   bool reports;
+  bool continuous = false;  // the trigger body's detection mode
 };
 
 class PhysicsTriggerPairs : public ::testing::TestWithParam<TriggerCase> {};
@@ -28,6 +29,7 @@ TEST_P(PhysicsTriggerPairs, ReportOnlyWhenOneSideHasABody) {
   testing::TestWorld world;
   auto trigger = MakeThing("Trigger", {0, 1, 0}, c.triggerBody);
   AddSphere(trigger.go, 0.5f, true);
+  if (c.continuous) trigger.rb->SetCollisionDetectionMode(CollisionDetectionMode::Continuous);
   auto other = MakeThing("Other", {0.3f, 1, 0}, c.otherBody);
   AddBox(other.go, {0.5f, 0.5f, 0.5f}, c.otherIsTrigger);
   world.Step(10);
@@ -51,7 +53,11 @@ INSTANTIATE_TEST_SUITE_P(
         TriggerCase{"KinematicTriggerKinematicBody", BodyKind::Kinematic, BodyKind::Kinematic,
                     false, true},
         TriggerCase{"DynamicTriggerStaticTrigger", BodyKind::Dynamic, BodyKind::None, true,
-                    true}),
+                    true},
+        TriggerCase{"ContinuousTriggerKinematicBody", BodyKind::Dynamic, BodyKind::Kinematic,
+                    false, true, true},
+        TriggerCase{"ContinuousTriggerStaticTrigger", BodyKind::Dynamic, BodyKind::None, true,
+                    true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PhysicsTriggers, EnterOnceWhileOverlappingThenExitOnce) {

@@ -58,6 +58,41 @@ INSTANTIATE_TEST_SUITE_P(Table, PhysicsNoTunnelling,
                                            ShotCase{40.f, BodyKind::Dynamic}),
                          CaseName);
 
+// Continuous trigger bodies are tracked by their own tests rather than broadphase pairs; they
+// must still notice what comes to them while they rest, and answer queries.
+TEST(PhysicsContinuous, RestingBulletNoticesABodyMovingOverIt) {
+  testing::TestWorld world;
+  world.frameTime = 0.02f;
+  auto bullet = MakeThing("Bullet", {0, 1, 0}, BodyKind::Dynamic);
+  AddSphere(bullet.go, 0.1f, true);
+  bullet.rb->SetCollisionDetectionMode(CollisionDetectionMode::Continuous);
+  auto wall = MakeThing("Wall", {-2, 1, 0}, BodyKind::Kinematic);
+  AddBox(wall.go, {1, 1, 1});
+  for (int i = 0; i < 100; ++i) {  // 4 m at 2 m/s: over the bullet and past it
+    wall.rb->MovePosition(wall.rb->position() + Vector3{0.04f, 0, 0});
+    world.Step();
+  }
+  EXPECT_EQ(bullet.log->events, (std::vector<std::string>{"enter Wall", "exit Wall"}));
+  EXPECT_EQ(wall.log->events, (std::vector<std::string>{"enter Bullet", "exit Bullet"}));
+}
+
+TEST(PhysicsContinuous, TrackedBulletsAnswerQueries) {
+  testing::TestWorld world;
+  auto bullet = MakeThing("Bullet", {0, 0, 3}, BodyKind::Dynamic);
+  AddSphere(bullet.go, 0.1f, true);
+  bullet.rb->SetCollisionDetectionMode(CollisionDetectionMode::Continuous);
+  world.Step();
+  RaycastHit hit;
+  EXPECT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+  EXPECT_EQ(hit.rigidbody.get(), bullet.rb);
+  EXPECT_NEAR(hit.distance, 2.9f, 1e-3f);
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, Mathf::Infinity, Physics::AllLayers,
+                                QueryTriggerInteraction::Ignore));
+  EXPECT_TRUE(Physics::SphereCast({0, 0, 0}, 0.2f, {0, 0, 1}, hit));
+  EXPECT_NEAR(hit.distance, 2.7f, 1e-2f);
+  EXPECT_EQ(Physics::OverlapSphere({0, 0, 2.8f}, 0.15f).size(), 1u);
+}
+
 TEST(PhysicsContinuous, DiscreteModeSkipsOverWhatContinuousMeets) {
   testing::TestWorld world;
   world.frameTime = 0.02f;

@@ -130,7 +130,7 @@ TEST(PhysicsSweep, FortyCandidatesFillAThirtyTwoHitBufferWithTheNearest) {
 TEST(PhysicsOverlap, SphereFindsWhatTouchesIt) {
   testing::TestWorld world;
   AddBox(MakeThing("Near", {1, 0, 0}, BodyKind::None).go, {1, 1, 1});      // face at x = 0.5
-  AddBox(MakeThing("Far", {2, 0, 0}, BodyKind::None).go, {1, 1, 1});       // face at x = 1.5
+  AddBox(MakeThing("Far", {0, 1.205f, 0}, BodyKind::Dynamic).go, {1, 1, 1});  // 5 mm apart
   AddSphere(MakeThing("Zone", {0, 0, 1}, BodyKind::None).go, 0.6f, true);  // reaches z = 0.4
   std::vector<std::string> names;
   for (Collider* c : Physics::OverlapSphere({0, 0, 0}, 0.7f)) names.push_back(c->GetName());

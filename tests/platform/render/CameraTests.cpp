@@ -38,8 +38,10 @@ class RenderCamera : public ::testing::TestWithParam<CameraCase> {
     go->transform->SetEulerAngles(c.euler);
     Camera* cam = go->AddComponent<Camera>();
     cam->orthographic = c.orthographic;
-    if (c.orthographic) cam->orthographicSize = c.fovOrSize;
-    else cam->fieldOfView = c.fovOrSize;
+    if (c.orthographic)
+      cam->orthographicSize = c.fovOrSize;
+    else
+      cam->fieldOfView = c.fovOrSize;
     return cam;
   }
   // Points spread through the visible volume, from the camera's own axes.

@@ -158,7 +158,8 @@ TEST_F(RenderParticles, SimulationSpaceDecidesWhetherParticlesFollowTheEmitter) 
     const Vector3 p = ps->particles()[0].position;
     // Local particles keep their place relative to the emitter; world ones stay put.
     EXPECT_TRUE(p == Vector3::zero) << p;
-    EXPECT_NEAR(ps->bounds().center.x, space == ParticleSystemSimulationSpace::Local ? 5.f : 0.f, 1e-4f);
+    EXPECT_NEAR(ps->bounds().center.x, space == ParticleSystemSimulationSpace::Local ? 5.f : 0.f,
+                1e-4f);
     Object::DestroyImmediate(ps->gameObject);
   }
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
@@ -123,6 +124,29 @@ TEST_F(RenderWindow, DemoSceneRendersAndCaptures) {
   EXPECT_GT(RenderSystem::Stats().shadowCasters, 3);
 }
 
+// assets/Scenes/RenderDemo.json is the demo as data: it must load (every render component and
+// the material asset read from files) and draw the very same picture as the code.
+TEST_F(RenderWindow, DemoSceneFileDrawsLikeTheCode) {
+  SceneManager::RegisterScene("RenderDemoFromCode", [](Scene& s) {
+    BuildRenderDemoScene(s);
+    return true;
+  });
+  auto shoot = [&](const char* scene, const char* file) {
+    Engine::Reset();  // same clock, same particle seeds
+    EXPECT_TRUE(SceneManager::LoadSceneNow(scene)) << scene;
+    world.Step(20);
+    return Capture(file);
+  };
+  const Image code = shoot("RenderDemoFromCode", "demo-code.png");
+  const Image data = shoot("RenderDemo", "demo-data.png");
+  ASSERT_EQ(code.rgb.size(), data.rgb.size());
+  ASSERT_FALSE(code.rgb.empty());
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < code.rgb.size(); ++i)
+    differing += std::abs(code.rgb[i] - data.rgb[i]) > 8;
+  EXPECT_LT(differing, code.rgb.size() / 1000) << "the file and the code scene have drifted apart";
+}
+
 // Sun at 60° from the horizon, from -z: a shadow falls 0.58 units towards +z per unit of height.
 TEST_F(RenderWindow, ShadowsAreAmbientTintedAttachedAndCleanlyLit) {
   TopDownCamera();
@@ -133,7 +157,7 @@ TEST_F(RenderWindow, ShadowsAreAmbientTintedAttachedAndCleanlyLit) {
   light->shadowStrength = 1.f;
   Material* grey = Material::Create("Grey", Color(0.8f, 0.8f, 0.8f));
   Box(PrimitiveType::Plane, {0, 0, 0}, {1, 1, 1}, grey)->castShadows = false;
-  Box(PrimitiveType::Cube, {0, 2, -1}, {1, 1, 1}, grey);      // floating
+  Box(PrimitiveType::Cube, {0, 2, -1}, {1, 1, 1}, grey);       // floating
   Box(PrimitiveType::Cube, {1.2f, 0.5f, 2}, {1, 1, 1}, grey);  // resting on the ground
   world.Step(2);
   const Image img = Capture("shadow.png");

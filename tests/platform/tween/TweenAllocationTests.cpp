@@ -1,5 +1,5 @@
 // Running tweens, and a tween replaced every frame (the follow-camera pattern), must not touch
-// the heap once warm. 
+// the heap once warm.
 #include <gtest/gtest.h>
 
 #include "platform/core/GameObject.h"
