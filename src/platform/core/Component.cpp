@@ -8,6 +8,7 @@
 
 namespace aegis {
 
+#if !defined(AEGIS_SANITIZE)
 namespace {
 
 // Fixed-size pools per 16-byte size class; freed slots are reused first, new slots come from
@@ -69,6 +70,7 @@ ComponentPools& Pools() {
 }
 
 }  // namespace
+#endif
 
 void* Component::operator new(std::size_t size) {
 #if defined(AEGIS_SANITIZE)
