@@ -50,10 +50,16 @@ namespace tween_detail {
 
 // Cores come from per-kind free lists, so starting a tween every frame (a follow camera
 // replaces its glide each frame) does not reach the allocator once warm.
+// The lists (and so the slabs) live for the whole process: never destroyed, so memory handed
+// out stays reachable at exit.
 template <class C>
 std::vector<void*>& FreeList() {
-  static std::vector<void*> list;
-  return list;
+  static auto* list = new std::vector<void*>();
+  return *list;
+}
+inline std::vector<void*>& Slabs() {
+  static auto* slabs = new std::vector<void*>();
+  return *slabs;
 }
 
 template <class C, class... A>
@@ -64,6 +70,7 @@ C* MakePooled(A&&... args) {
     // reads memory front to back.
     constexpr std::size_t kStride = (sizeof(C) + 63) / 64 * 64, kSlab = 64;
     auto* slab = static_cast<char*>(::operator new(kStride * kSlab, std::align_val_t{64}));
+    Slabs().push_back(slab);
     for (std::size_t i = kSlab; i-- > 0;) free.push_back(slab + i * kStride);
   }
   void* mem = free.back();
