@@ -52,16 +52,36 @@ void BM_Update10kBehaviours(benchmark::State& state) {
 }
 BENCHMARK(BM_Update10kBehaviours);
 
-void BM_Update10kVirtualBaseline(benchmark::State& state) {
-  std::vector<std::unique_ptr<PlainBase>> objs;
-  for (int i = 0; i < kCount; ++i) objs.push_back(std::make_unique<PlainTicker>());
+// The objects sit in one vector, densely, whatever the heap looked like before: the baseline's
+// layout does not depend on what ran earlier in the process.
+template <class T>
+void RunPlainLoop(benchmark::State& state) {
+  std::vector<T> storage(kCount);
+  std::vector<PlainBase*> objs;
+  for (auto& t : storage) objs.push_back(&t);
   for (auto _ : state) {
-    for (auto& o : objs) o->Update();
+    for (PlainBase* o : objs) o->Update();
     benchmark::ClobberMemory();
   }
 }
+
+void BM_Update10kVirtualBaseline(benchmark::State& state) { RunPlainLoop<PlainTicker>(state); }
 BENCHMARK(BM_Update10kVirtualBaseline);
 AEGIS_BENCH_RATIO("update_dispatch", "BM_Update10kBehaviours", "BM_Update10kVirtualBaseline");
+
+// The same loop over plain objects as large as a behaviour: separates the engine's dispatch cost
+// from the memory a component's engine state takes (informational).
+struct PlainTickerSameSize : PlainBase {
+  int ticks = 0;
+  char engineState[sizeof(Ticker) - sizeof(PlainBase) - sizeof(int)];
+  void Update() override { ++ticks; }
+};
+void BM_Update10kVirtualSameSizeBaseline(benchmark::State& state) {
+  RunPlainLoop<PlainTickerSameSize>(state);
+}
+BENCHMARK(BM_Update10kVirtualSameSizeBaseline);
+AEGIS_BENCH_RATIO("update_dispatch_same_size", "BM_Update10kBehaviours",
+                  "BM_Update10kVirtualSameSizeBaseline");
 
 // 10,000 components of which 100 have Update: the other 9,900 must cost nothing per frame.
 void BM_Frame10kComponents100Update(benchmark::State& state) {

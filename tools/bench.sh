@@ -12,6 +12,6 @@ out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" \
   build/release/bench/aegis_bench --benchmark_repetitions="${BENCH_REPETITIONS:-5}" \
-  --benchmark_report_aggregates_only=true "$@" | tee "$out" | grep -v '^ratio '
+  --benchmark_report_aggregates_only=true --benchmark_color=false "$@" | tee "$out" | grep -v '^ratio '
 echo
 grep '^ratio ' "$out" || true
