@@ -1,7 +1,7 @@
 // A ball-and-socket joint with a twist range about `axis` and a swing range about each of the
 // two axes across it, for ragdoll limbs. It ties the body on its own object to `connectedBody`
-// (or to the world when none was ever set). The rest pose is the relative pose of the two bodies when the joint is
-// made, or when anchor, axes or the connected body change.
+// (or to the world when none was ever set). The rest pose is the relative pose of the two bodies
+// when the joint is made, or when anchor, axes or the connected body change.
 #pragma once
 
 #include "platform/core/Component.h"
@@ -36,7 +36,9 @@ class CharacterJoint final : public Component {
   void SetLowTwistLimit(const SoftJointLimit& l);
   SoftJointLimit highTwistLimit() const { return _highTwistLimit; }
   void SetHighTwistLimit(const SoftJointLimit& l);
-  // Swing about swingAxis, and about the axis perpendicular to both; degrees in [0, 180].
+  // Swing about swingAxis, and about the axis perpendicular to both; degrees in [0, 180],
+  // the smaller of the two at most 88 (the limits are Euler angles: the swing range is a box,
+  // not a cone).
   SoftJointLimit swing1Limit() const { return _swing1Limit; }
   void SetSwing1Limit(const SoftJointLimit& l);
   SoftJointLimit swing2Limit() const { return _swing2Limit; }
@@ -65,8 +67,8 @@ class CharacterJoint final : public Component {
 
   friend class phys::World;
   BOOST_DESCRIBE_CLASS(CharacterJoint, (Component), (), (),
-                       (_connectedBody, _anchor, _axis, _swingAxis, _lowTwistLimit,
-                        _highTwistLimit, _swing1Limit, _swing2Limit, _enableCollision))
+                       (_connectedBody, _anchor, _axis, _swingAxis, _lowTwistLimit, _highTwistLimit,
+                        _swing1Limit, _swing2Limit, _enableCollision))
 };
 
 }  // namespace aegis

@@ -81,8 +81,10 @@ void Collider::_ShapeChanged() {
 }
 
 void Collider::_OnLiveChanged(bool live) {
-  if (live) World::Get().AddCollider(this);
-  else if (World* w = World::Peek()) w->RemoveCollider(this);
+  if (live)
+    World::Get().AddCollider(this);
+  else if (World* w = World::Peek())
+    w->RemoveCollider(this);
 }
 
 // ---- shapes ------------------------------------------------------------------------------------
@@ -149,9 +151,12 @@ bool CapsuleCollider::_BuildShape(phys::ShapeBuild& out, const Vector3& scale) c
   const float r = std::max(std::abs(_radius) * across, kMinSize);
   const float total = std::max(std::abs(_height) * along, 2.f * r);
   const float cylinder = total - 2.f * r;
-  if (axis == 0) out.shape = std::make_unique<btCapsuleShapeX>(r, cylinder);
-  else if (axis == 1) out.shape = std::make_unique<btCapsuleShape>(r, cylinder);
-  else out.shape = std::make_unique<btCapsuleShapeZ>(r, cylinder);
+  if (axis == 0)
+    out.shape = std::make_unique<btCapsuleShapeX>(r, cylinder);
+  else if (axis == 1)
+    out.shape = std::make_unique<btCapsuleShape>(r, cylinder);
+  else
+    out.shape = std::make_unique<btCapsuleShapeZ>(r, cylinder);
   out.center = ToBt(Vector3::Scale(_center, scale));
   out.volume = kPi * r * r * cylinder + 4.f / 3.f * kPi * r * r * r;
   out.minExtent = r;
@@ -179,8 +184,8 @@ bool MeshCollider::_BuildShape(phys::ShapeBuild& out, const Vector3& scale) cons
     hi.setMax(points.back());
   }
   const btVector3 size = hi - lo;
-  out.volume = std::max(size.x(), kMinSize) * std::max(size.y(), kMinSize) *
-               std::max(size.z(), kMinSize);
+  out.volume =
+      std::max(size.x(), kMinSize) * std::max(size.y(), kMinSize) * std::max(size.z(), kMinSize);
   out.minExtent = std::max(0.5f * size[size.minAxis()], kMinSize);
   out.wantsConcave = !_convex && _triangles.size() >= 3;
   if (out.wantsConcave && out.allowConcave) {
@@ -202,8 +207,8 @@ bool MeshCollider::_BuildShape(phys::ShapeBuild& out, const Vector3& scale) cons
   if (out.wantsConcave && !out.allowConcave)
     Log::Warning("MeshCollider on " + GetName() +
                  ": a dynamic body cannot use triangles; using the convex hull");
-  auto hull = std::make_unique<btConvexHullShape>(points[0].m_floats, static_cast<int>(points.size()),
-                                                  static_cast<int>(sizeof(btVector3)));
+  auto hull = std::make_unique<btConvexHullShape>(
+      points[0].m_floats, static_cast<int>(points.size()), static_cast<int>(sizeof(btVector3)));
   hull->optimizeConvexHull();
   hull->setMargin(0.01f);
   out.shape = std::move(hull);

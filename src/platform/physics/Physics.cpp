@@ -6,20 +6,20 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsSettings.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace aegis {
 
 using phys::FromBt;
+using phys::LayerBit;
 using phys::ObjOf;
 using phys::PhysObject;
 using phys::ToBt;
 using phys::World;
 
 namespace {
-
-std::uint32_t LayerBit(int layer) { return 1u << (static_cast<unsigned>(layer) & 31u); }
 
 bool HitTriggers(QueryTriggerInteraction q) {
   return q == QueryTriggerInteraction::Collide ||
@@ -69,8 +69,9 @@ struct ClosestRay final : btCollisionWorld::RayResultCallback {
     m_closestHitFraction = r.m_hitFraction;
     m_collisionObject = r.m_collisionObject;
     hit = c;
-    normal = normalInWorld ? r.m_hitNormalLocal
-                           : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    normal = normalInWorld
+                 ? r.m_hitNormalLocal
+                 : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     return r.m_hitFraction;
   }
   QueryFilter filter;
@@ -86,10 +87,10 @@ struct AllRay final : btCollisionWorld::RayResultCallback {
     Collider* c = filter.Pick(r.m_collisionObject, IndexOf(r.m_localShapeInfo));
     if (!c) return m_closestHitFraction;
     m_collisionObject = r.m_collisionObject;
-    hits.push_back({c, r.m_hitFraction, btVector3(0, 0, 0),
-                    normalInWorld ? r.m_hitNormalLocal
-                                  : r.m_collisionObject->getWorldTransform().getBasis() *
-                                        r.m_hitNormalLocal});
+    hits.push_back(
+        {c, r.m_hitFraction, btVector3(0, 0, 0),
+         normalInWorld ? r.m_hitNormalLocal
+                       : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal});
     return m_closestHitFraction;
   }
   QueryFilter filter;
@@ -121,8 +122,9 @@ struct Touching final : btCollisionWorld::ContactResultCallback {
     // Bullet also reports points a little apart (within its contact margin).
     if (cp.getDistance() > 0.f) return 0.f;
     const bool firstIsProbe = w0->getCollisionObject() == self;
-    if (Collider* c = filter.Pick(firstIsProbe ? w1->getCollisionObject() : w0->getCollisionObject(),
-                                  firstIsProbe ? i1 : i0))
+    if (Collider* c =
+            filter.Pick(firstIsProbe ? w1->getCollisionObject() : w0->getCollisionObject(),
+                        firstIsProbe ? i1 : i0))
       found.push_back(c);
     return 0.f;
   }
@@ -152,8 +154,8 @@ void RayTracked(World& w, const QueryFilter& filter, const btVector3& from, cons
   hi.setMax(to);
   const btTransform a(btQuaternion::getIdentity(), from), b(btQuaternion::getIdentity(), to);
   ForTracked(w, filter, lo, hi, [&](const btCollisionObject* o) {
-    btCollisionWorld::rayTestSingle(a, b, const_cast<btCollisionObject*>(o),
-                                    o->getCollisionShape(), o->getWorldTransform(), cb);
+    btCollisionWorld::rayTestSingle(a, b, const_cast<btCollisionObject*>(o), o->getCollisionShape(),
+                                    o->getWorldTransform(), cb);
   });
 }
 
@@ -268,7 +270,19 @@ void Sweep(World& w, const Vector3& origin, float radius, const Vector3& directi
       btCollisionWorld::objectQuerySingle(&sphere, start, end, const_cast<btCollisionObject*>(o),
                                           o->getCollisionShape(), o->getWorldTransform(), cb, 0.f);
     });
-    for (std::size_t i = first; i < hits.size(); ++i) hits[i].distance *= reach;
+    // A collider overlapping at the start is a hit at distance 0 facing back, whatever the
+    // cast says about it.
+    const auto byId = [](const Collider* a, const Collider* b) {
+      return a->GetInstanceID() < b->GetInstanceID();
+    };
+    std::size_t kept = first;
+    for (std::size_t i = first; i < hits.size(); ++i) {
+      if (std::binary_search(overlapping.begin(), overlapping.end(), hits[i].collider, byId))
+        continue;
+      hits[i].distance *= reach;
+      hits[kept++] = hits[i];
+    }
+    hits.resize(kept);
   }
   NearestPerCollider(hits);
 }
@@ -292,8 +306,8 @@ void Physics::SyncTransforms() {
 
 void Physics::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
   if (layer1 < 0 || layer1 > 31 || layer2 < 0 || layer2 > 31) {
-    Log::Error("IgnoreLayerCollision: layers must be 0-31 (got " + std::to_string(layer1) +
-               ", " + std::to_string(layer2) + ")");
+    Log::Error("IgnoreLayerCollision: layers must be 0-31 (got " + std::to_string(layer1) + ", " +
+               std::to_string(layer2) + ")");
     return;
   }
   std::uint32_t* m = World::LayerMatrix();
@@ -308,6 +322,29 @@ void Physics::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
   }
   if (before != m[layer1])
     if (World* w = World::Peek()) w->RefreshLayers(a | b);
+}
+
+void Physics::Apply(const PhysicsSettings& settings) {
+  SetGravity(settings.gravity);
+  queriesHitTriggers = settings.queriesHitTriggers;
+  std::uint32_t* m = World::LayerMatrix();
+  std::uint32_t before[32];
+  std::copy_n(m, 32, before);
+  std::fill_n(m, 32, 0xFFFFFFFFu);
+  for (const LayerPair& p : settings.ignoredLayerPairs) {
+    if (p.layer1 < 0 || p.layer1 > 31 || p.layer2 < 0 || p.layer2 > 31) {
+      Log::Error("PhysicsSettings " + settings.GetName() + ": layers must be 0-31 (got " +
+                 std::to_string(p.layer1) + ", " + std::to_string(p.layer2) + ")");
+      continue;
+    }
+    m[p.layer1] &= ~LayerBit(p.layer2);
+    m[p.layer2] &= ~LayerBit(p.layer1);
+  }
+  std::uint32_t changed = 0;
+  for (int l = 0; l < 32; ++l)
+    if (before[l] != m[l]) changed |= LayerBit(l);
+  if (changed)
+    if (World* w = World::Peek()) w->RefreshLayers(changed);
 }
 
 bool Physics::GetIgnoreLayerCollision(int layer1, int layer2) {
@@ -368,8 +405,8 @@ int Physics::RaycastNonAlloc(const Vector3& origin, const Vector3& direction,
 bool Physics::SphereCast(const Vector3& origin, float radius, const Vector3& direction,
                          RaycastHit& hit, float maxDistance, unsigned layerMask,
                          QueryTriggerInteraction triggers) {
-  return SphereCastNonAlloc(origin, radius, direction, std::span<RaycastHit>(&hit, 1),
-                            maxDistance, layerMask, triggers) == 1;
+  return SphereCastNonAlloc(origin, radius, direction, std::span<RaycastHit>(&hit, 1), maxDistance,
+                            layerMask, triggers) == 1;
 }
 
 int Physics::SphereCastNonAlloc(const Vector3& origin, float radius, const Vector3& direction,
@@ -403,5 +440,7 @@ int Physics::OverlapSphereNonAlloc(const Vector3& position, float radius,
   std::copy_n(found.begin(), n, results.begin());
   return static_cast<int>(n);
 }
+
+AEGIS_REGISTER_CLASS(PhysicsSettings);
 
 }  // namespace aegis

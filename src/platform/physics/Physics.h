@@ -23,6 +23,7 @@
 namespace aegis {
 
 class Collider;
+class PhysicsSettings;
 
 class Physics {
  public:
@@ -42,20 +43,25 @@ class Physics {
   // One step of `step` seconds with everything a frame-loop step does: teleports, the step,
   // poses written back, contacts reported. Not from inside a contact callback.
   static void Simulate(float step);
-  // Applies transform changes to the bodies and colliders now instead of at the next step or
-  // query (both do it themselves).
+  // Applies transform writes (teleports) to bodies and colliders now rather than at the next
+  // step. Queries see new and changed components at once, but moved transforms only after
+  // this or the next step.
   static void SyncTransforms();
 
   // Layers 0–31; the matrix is symmetric and starts with every pair colliding.
   static void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);
   static bool GetIgnoreLayerCollision(int layer1, int layer2);
+  // Gravity, the trigger default and the whole matrix from data.
+  static void Apply(const PhysicsSettings& settings);
 
   // ---- queries ----
   static bool Raycast(const Vector3& origin, const Vector3& direction,
-                      float maxDistance = Mathf::Infinity, unsigned layerMask = DefaultRaycastLayers,
+                      float maxDistance = Mathf::Infinity,
+                      unsigned layerMask = DefaultRaycastLayers,
                       QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
   static bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
-                      float maxDistance = Mathf::Infinity, unsigned layerMask = DefaultRaycastLayers,
+                      float maxDistance = Mathf::Infinity,
+                      unsigned layerMask = DefaultRaycastLayers,
                       QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
   static bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = Mathf::Infinity,
                       unsigned layerMask = DefaultRaycastLayers,
@@ -69,12 +75,12 @@ class Physics {
                          RaycastHit& hit, float maxDistance = Mathf::Infinity,
                          unsigned layerMask = DefaultRaycastLayers,
                          QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
-  static int SphereCastNonAlloc(const Vector3& origin, float radius, const Vector3& direction,
-                                std::span<RaycastHit> results, float maxDistance = Mathf::Infinity,
-                                unsigned layerMask = DefaultRaycastLayers,
-                                QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
-  // Colliders touching or inside the sphere (mesh colliders count by their surface), in no
-  // particular order.
+  static int SphereCastNonAlloc(
+      const Vector3& origin, float radius, const Vector3& direction, std::span<RaycastHit> results,
+      float maxDistance = Mathf::Infinity, unsigned layerMask = DefaultRaycastLayers,
+      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  // Colliders touching or inside the sphere (mesh colliders count by their surface), in the
+  // order they were made.
   static std::vector<Collider*> OverlapSphere(
       const Vector3& position, float radius, unsigned layerMask = AllLayers,
       QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);

@@ -37,9 +37,9 @@ enum class RigidbodyConstraints : int {
   FreezeRotation = 112,
   FreezeAll = 126,
 };
-BOOST_DESCRIBE_ENUM(RigidbodyConstraints, None, FreezePositionX, FreezePositionY,
-                    FreezePositionZ, FreezeRotationX, FreezeRotationY, FreezeRotationZ,
-                    FreezePosition, FreezeRotation, FreezeAll)
+BOOST_DESCRIBE_ENUM(RigidbodyConstraints, None, FreezePositionX, FreezePositionY, FreezePositionZ,
+                    FreezeRotationX, FreezeRotationY, FreezeRotationZ, FreezePosition,
+                    FreezeRotation, FreezeAll)
 
 constexpr RigidbodyConstraints operator|(RigidbodyConstraints a, RigidbodyConstraints b) {
   return static_cast<RigidbodyConstraints>(static_cast<int>(a) | static_cast<int>(b));
@@ -67,8 +67,8 @@ BOOST_DESCRIBE_ENUM(QueryTriggerInteraction, UseGlobal, Ignore, Collide)
 // A ray or sweep hit. `transform` is the attached body's transform when the collider has a
 // body, else the collider's own (as `rigidbody` is the body or empty).
 struct RaycastHit {
-  Vector3 point;     // world; for a sweep that starts overlapping: the sweep origin
-  Vector3 normal;    // world, unit, facing the query; a starting overlap gives -direction
+  Vector3 point;         // world; for a sweep that starts overlapping: the sweep origin
+  Vector3 normal;        // world, unit, facing the query; a starting overlap gives -direction
   float distance = 0.f;  // along the query direction; 0 for a starting overlap
   Ref<Collider> collider;
   Ref<Rigidbody> rigidbody;
@@ -76,8 +76,8 @@ struct RaycastHit {
 };
 
 struct ContactPoint {
-  Vector3 point;       // world
-  Vector3 normal;      // world, unit, pointing from the other collider towards this one
+  Vector3 point;           // world
+  Vector3 normal;          // world, unit, pointing from the other collider towards this one
   float separation = 0.f;  // negative while penetrating
   Ref<Collider> thisCollider;
   Ref<Collider> otherCollider;

@@ -21,65 +21,34 @@ namespace {
 
 World* g_world = nullptr;
 
-// Contact distance (m) at which a pair starts touching; once touching it stays so while Bullet
-// keeps a contact point for it (up to its breaking threshold), which damps flicker.
-constexpr float kEnterDistance = 0.005f;
 // Sleep once below these speeds for 2 s (m/s, rad/s).
 constexpr float kSleepLinear = 0.1f;
 constexpr float kSleepAngular = 0.1f;
 
-btTransform Translation(const btVector3& v) {
-  return btTransform(btQuaternion::getIdentity(), v);
-}
-
-bool NearPose(const btTransform& a, const btTransform& b) {
-  if ((a.getOrigin() - b.getOrigin()).length2() > 1e-8f) return false;
-  return std::abs(a.getRotation().dot(b.getRotation())) > 1.f - 1e-6f;
-}
-
-bool NearScale(const Vector3& a, const Vector3& b) {
-  return std::abs(a.x - b.x) < 1e-5f && std::abs(a.y - b.y) < 1e-5f && std::abs(a.z - b.z) < 1e-5f;
-}
-
-int DepthOf(const Transform* t) {
-  int d = 0;
-  for (const Transform* p = t->parent(); p; p = p->parent()) ++d;
-  return d;
-}
-
-std::uint32_t LayerBit(int layer) { return 1u << (static_cast<unsigned>(layer) & 31u); }
-
-bool LayersCollide(std::uint32_t a, std::uint32_t b) {
-  const std::uint32_t* m = World::LayerMatrix();
-  for (std::uint32_t bits = a; bits; bits &= bits - 1)
-    if (m[std::countr_zero(bits)] & b) return true;
-  return false;
-}
-
-std::uint64_t PairKey(Collider*& a, Collider*& b) {
-  if (a->GetInstanceID() > b->GetInstanceID()) std::swap(a, b);
-  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a->GetInstanceID())) << 32) |
-         static_cast<std::uint32_t>(b->GetInstanceID());
-}
-
-bool Live(const Collider* c) { return c && c->_state; }
-
 // Material combination: of two modes the one later in Average, Minimum, Multiply, Maximum wins.
 int Rank(PhysicMaterialCombine m) {
   switch (m) {
-    case PhysicMaterialCombine::Average: return 0;
-    case PhysicMaterialCombine::Minimum: return 1;
-    case PhysicMaterialCombine::Multiply: return 2;
-    case PhysicMaterialCombine::Maximum: return 3;
+    case PhysicMaterialCombine::Average:
+      return 0;
+    case PhysicMaterialCombine::Minimum:
+      return 1;
+    case PhysicMaterialCombine::Multiply:
+      return 2;
+    case PhysicMaterialCombine::Maximum:
+      return 3;
   }
   return 0;
 }
 float Combine(float a, float b, PhysicMaterialCombine ma, PhysicMaterialCombine mb) {
   switch (Rank(ma) >= Rank(mb) ? ma : mb) {
-    case PhysicMaterialCombine::Average: return 0.5f * (a + b);
-    case PhysicMaterialCombine::Minimum: return std::min(a, b);
-    case PhysicMaterialCombine::Multiply: return a * b;
-    case PhysicMaterialCombine::Maximum: return std::max(a, b);
+    case PhysicMaterialCombine::Average:
+      return 0.5f * (a + b);
+    case PhysicMaterialCombine::Minimum:
+      return std::min(a, b);
+    case PhysicMaterialCombine::Multiply:
+      return a * b;
+    case PhysicMaterialCombine::Maximum:
+      return std::max(a, b);
   }
   return 0.5f * (a + b);
 }
@@ -125,51 +94,6 @@ struct PairFilter final : btOverlapFilterCallback {
   }
 };
 
-// Everything a tracked body touches where it stands, filtered like broadphase pairs.
-struct TriggerTouch final : btCollisionWorld::ContactResultCallback {
-  TriggerTouch(const BodyState* b, std::vector<Collider*>& out) : self(b), found(out) {}
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    const PhysObject* o = ObjOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-    return o && o != &self->obj && World::PairAllowed(self->obj, *o);
-  }
-  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
-                           const btCollisionObjectWrapper* w1, int, int i1) override {
-    // Bullet also reports points a little apart (within its contact margin).
-    if (cp.getDistance() > kEnterDistance) return 0.f;
-    const bool firstIsSelf = w0->getCollisionObject() == self->obj.object;
-    const PhysObject* o = ObjOf(firstIsSelf ? w1->getCollisionObject() : w0->getCollisionObject());
-    Collider* c = o->ColliderAt(firstIsSelf ? i1 : i0);
-    if (o->colliders.size() == 1 || LayersCollide(self->obj.layerBits, LayerBit(c->_state->layer)))
-      found.push_back(c);
-    return 0.f;
-  }
-  const BodyState* self;
-  std::vector<Collider*>& found;
-};
-
-// All hits of a trigger body's sweep, filtered like broadphase pairs.
-struct TriggerSweep final : btCollisionWorld::ConvexResultCallback {
-  struct Hit {
-    Collider* collider;
-    float fraction;
-  };
-  explicit TriggerSweep(const BodyState* b, std::vector<Hit>& out) : self(b), hits(out) {}
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    const PhysObject* o = ObjOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-    return o && World::PairAllowed(self->obj, *o);
-  }
-  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
-    const PhysObject* o = ObjOf(r.m_hitCollisionObject);
-    Collider* c = o->ColliderAt(r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
-    if (o->colliders.size() > 1 && !LayersCollide(self->obj.layerBits, LayerBit(c->_state->layer)))
-      return m_closestHitFraction;
-    hits.push_back({c, r.m_hitFraction});
-    return m_closestHitFraction;
-  }
-  const BodyState* self;
-  std::vector<Hit>& hits;
-};
-
 void ResetSettings() {
   World::Gravity() = {0.f, -9.81f, 0.f};
   std::fill_n(World::LayerMatrix(), 32, 0xFFFFFFFFu);
@@ -191,12 +115,6 @@ const bool kRegistered = [] {
 
 }  // namespace
 
-struct World::ContactEvent {
-  enum Kind { TriggerEnter, TriggerExit, CollisionEnter } kind;
-  Ref<Collider> a, b;
-  Collision forA, forB;  // collision enters only
-};
-
 btTransform PoseOf(const Transform* t) {
   return btTransform(ToBt(t->rotation()), ToBt(t->position()));
 }
@@ -207,9 +125,9 @@ Vector3& World::Gravity() {
 }
 
 std::uint32_t* World::LayerMatrix() {
-  static std::uint32_t m[32] = {
-      ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u,
-      ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u};
+  static std::uint32_t m[32] = {~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u,
+                                ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u,
+                                ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u};
   return m;
 }
 
@@ -492,9 +410,8 @@ void World::RebuildBody(BodyState* b) {
   std::vector<ColliderState*> solids, triggers;
   for (ColliderState* c : b->attached) {
     c->layer = c->owner->gameObject->layer;
-    c->relToBody = c->owner->gameObject == r->gameObject
-                       ? btTransform::getIdentity()
-                       : toObject * PoseOf(c->owner->transform);
+    c->relToBody = c->owner->gameObject == r->gameObject ? btTransform::getIdentity()
+                                                         : toObject * PoseOf(c->owner->transform);
     c->childIndex = -1;
     if (!c->built.shape) continue;
     (c->owner->isTrigger() ? triggers : solids).push_back(c);
@@ -502,6 +419,7 @@ void World::RebuildBody(BodyState* b) {
   std::vector<ColliderState*>& parts = solids.empty() ? triggers : solids;
   const bool triggerBody = solids.empty() && !triggers.empty();
   b->light = triggerBody && !kinematic && !b->needsSolver;
+  b->obj.tracked = b->light;
 
   b->compound.reset();
   b->obj.colliders.clear();
@@ -539,10 +457,11 @@ void World::RebuildBody(BodyState* b) {
   } else {
     b->frame.setIdentity();
   }
+  for (ColliderState* c : b->attached)
+    c->inBody = b->frame.inverse() * c->relToBody * Translation(c->built.center);
   for (std::size_t i = 0; i < parts.size(); ++i) {
     ColliderState* c = parts[i];
     c->childIndex = static_cast<int>(i);
-    c->inBody = b->frame.inverse() * c->relToBody * Translation(c->built.center);
     b->obj.colliders.push_back(c->owner);
     b->obj.layerBits |= LayerBit(c->layer);
     b->minExtent = i == 0 ? c->built.minExtent : std::min(b->minExtent, c->built.minExtent);
@@ -550,8 +469,7 @@ void World::RebuildBody(BodyState* b) {
 
   rb->setCollisionShape(shape);
   int flags = 0;
-  // Light bodies carry the kinematic flag only so that Bullet's islands leave them out.
-  if (kinematic || b->light) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+  if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
   if (triggerBody) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   rb->setCollisionFlags(flags);
   SetSurface(rb, b->obj.colliders);
@@ -571,15 +489,11 @@ void World::RebuildBody(BodyState* b) {
   ApplyFactors(b);
   ApplyCcd(b);
   std::erase(_tracked, b);
-  if (b->sweep) {
-    // Tracked: found by its own sweeps and tests, so it needs no broadphase entry, whose
-    // update every step would cost more than the tests.
+  if (b->light) {
+    // Found by its own tests where it moves, so it needs no broadphase entry (whose update
+    // every step costs more than the tests for small fast bodies) and no solver island.
     rb->forceActivationState(DISABLE_DEACTIVATION);
     _tracked.push_back(b);
-  } else if (b->light) {
-    _world->addCollisionObject(rb, btBroadphaseProxy::DefaultFilter,
-                               btBroadphaseProxy::AllFilter);
-    rb->forceActivationState(DISABLE_DEACTIVATION);
   } else {
     _world->addRigidBody(rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     rb->forceActivationState(ACTIVE_TAG);
@@ -605,8 +519,7 @@ void World::RebuildBody(BodyState* b) {
       c->ownObj.layerBits = LayerBit(c->layer);
       o->setUserPointer(&c->ownObj);
       o->setWorldTransform(pose * c->inBody);
-      _world->addCollisionObject(o, btBroadphaseProxy::DefaultFilter,
-                                 btBroadphaseProxy::AllFilter);
+      _world->addCollisionObject(o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     }
   }
   for (ColliderState* c : b->attached)
@@ -614,7 +527,6 @@ void World::RebuildBody(BodyState* b) {
 
   b->seenVersion = r->transform->changeVersion();
   for (ColliderState* c : b->attached) c->seenVersion = c->owner->transform->changeVersion();
-  b->dirty = false;
   for (JointState* j : b->joints) MarkJointDirty(j, false);
 }
 
@@ -674,7 +586,9 @@ void World::RebuildJoint(JointState* j) {
   // Bullet's angles are those of its first body in the frame of its second: this body goes
   // first. Euler order with the twist applied first, about the limb's own axis; the smaller
   // swing goes in the middle, the one axis that must stay below 90 degrees.
-  const auto rad = [](float deg, float most) { return std::clamp(deg, 0.f, most) * Mathf::Deg2Rad; };
+  const auto rad = [](float deg, float most) {
+    return std::clamp(deg, 0.f, most) * Mathf::Deg2Rad;
+  };
   float low = std::clamp(joint->lowTwistLimit().limit, -180.f, 180.f);
   float high = std::clamp(joint->highTwistLimit().limit, -180.f, 180.f);
   if (low > high) std::swap(low, high);
@@ -685,8 +599,8 @@ void World::RebuildJoint(JointState* j) {
   const btTransform inOwn = a->frame.inverse() * j->frameA;
   const btTransform inOther = b ? b->frame.inverse() * j->frameB : j->frameB;
   btRigidBody& second = b ? *b->rb : btTypedConstraint::getFixedBody();
-  j->constraint = std::make_unique<btGeneric6DofSpring2Constraint>(
-      *a->rb, second, inOwn, inOther, swing1Middle ? RO_ZYX : RO_YZX);
+  j->constraint = std::make_unique<btGeneric6DofSpring2Constraint>(*a->rb, second, inOwn, inOther,
+                                                                   swing1Middle ? RO_ZYX : RO_YZX);
   btGeneric6DofSpring2Constraint* c = j->constraint.get();
   c->setLinearLowerLimit(btVector3(0, 0, 0));
   c->setLinearUpperLimit(btVector3(0, 0, 0));
@@ -731,8 +645,10 @@ void World::FlushNow() {
         RemoveOwnObject(c);
         RebuildColliderShape(c);
       }
-      if (c->body) MarkBodyDirty(c->body);
-      else RebuildStatic(c);
+      if (c->body)
+        MarkBodyDirty(c->body);
+      else
+        RebuildStatic(c);
     }
     std::vector<BodyState*> bodies;
     bodies.swap(_dirtyBodies);
@@ -774,8 +690,10 @@ void World::ApplyFactors(BodyState* b) {
   b->rb->setAngularFactor(angular);
   // The implicit gyroscopic term ignores the angular factor; frozen axes would drift.
   int flags = b->rb->getFlags();
-  if (angular == btVector3(1, 1, 1)) flags |= BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
-  else flags &= ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+  if (angular == btVector3(1, 1, 1))
+    flags |= BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+  else
+    flags &= ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
   b->rb->setFlags(flags);
   b->rb->setLinearVelocity(b->rb->getLinearVelocity() * b->rb->getLinearFactor());
   b->rb->setAngularVelocity(b->rb->getAngularVelocity() * angular);
@@ -797,11 +715,7 @@ void World::ApplyCcd(BodyState* b) {
       b->owner->collisionDetectionMode() == CollisionDetectionMode::Continuous &&
       b->minExtent > 0.f;
   // Trigger bodies get no response from Bullet's own sweep, so the world sweeps them itself.
-  const bool sweep =
-      continuous && b->light && !b->compound && b->rb->getCollisionShape()->isConvex();
-  if (sweep != b->sweep && b->inWorld) MarkBodyDirty(b);  // its pairs change kind
-  b->sweep = sweep;
-  b->obj.tracked = sweep;
+  b->sweep = continuous && b->light && !b->compound && b->rb->getCollisionShape()->isConvex();
   if (continuous && !b->obj.trigger) {
     b->rb->setCcdMotionThreshold(b->minExtent);
     b->rb->setCcdSweptSphereRadius(0.9f * b->minExtent);
@@ -850,8 +764,10 @@ void World::GravityChanged() {
 void World::RefreshLayers(std::uint32_t layerBits) {
   for (ColliderState* c : _colliders) {
     if (!(LayerBit(c->layer) & layerBits)) continue;
-    if (c->body) MarkBodyDirty(c->body);
-    else MarkColliderDirty(c, false, false);
+    if (c->body)
+      MarkBodyDirty(c->body);
+    else
+      MarkColliderDirty(c, false, false);
   }
 }
 
@@ -872,356 +788,6 @@ float World::LongestUsefulDistance(const btVector3& from) const {
     far2 = std::max(far2, (corner - from).length2());
   }
   return std::sqrt(far2) + 1.f;
-}
-
-// ---- the step ------------------------------------------------------------------------------
-
-void World::SyncTransforms() {
-  Flush();
-  for (ColliderState* c : _colliders) {
-    const GameObject* go = c->owner->gameObject;
-    if (go->layer != c->layer) {
-      c->layer = go->layer;
-      if (c->body) MarkBodyDirty(c->body);
-      else MarkColliderDirty(c, false, false);
-    }
-    const Transform* t = c->owner->transform;
-    const std::uint32_t version = t->changeVersion();
-    if (version == c->seenVersion) continue;
-    c->seenVersion = version;
-    if (!NearScale(t->lossyScale(), c->builtScale)) MarkColliderDirty(c, true, false);
-    if (!c->body) {
-      if (FindBody(c->owner)) {
-        MarkColliderDirty(c, false, true);
-      } else if (c->own && c->own->getBroadphaseHandle()) {
-        c->own->setWorldTransform(PoseOf(t) * Translation(c->built.center));
-        _world->updateSingleAabb(c->own.get());
-      }
-    } else if (go != c->body->owner->gameObject) {
-      // A child collider: it may have left its body or moved against it.
-      if (FindBody(c->owner) != c->body) {
-        MarkColliderDirty(c, false, true);
-      } else {
-        const btTransform rel = PoseOf(c->body->owner->transform).inverse() * PoseOf(t);
-        if (!NearPose(rel, c->relToBody)) MarkBodyDirty(c->body);
-      }
-    }
-  }
-  std::vector<BodyState*> moved;
-  for (auto& bucket : _byDepth)
-    for (BodyState* b : bucket) {
-      const Transform* t = b->owner->transform;
-      const std::uint32_t version = t->changeVersion();
-      if (version == b->seenVersion) continue;
-      b->seenVersion = version;
-      Teleport(b, PoseOf(t));
-      if (DepthOf(t) != b->depth) moved.push_back(b);
-    }
-  for (BodyState* b : moved) {
-    TakeOutOfDepth(b);
-    PlaceInDepth(b, DepthOf(b->owner->transform));
-  }
-  Flush();
-}
-
-void World::Step(float dt) {
-  if (_stepping || _dispatching) {
-    Log::Error("Physics: the world cannot be stepped from inside a step or a contact callback");
-    return;
-  }
-  if (!(dt > 0.f)) return;
-  _stepping = true;
-  _swept.clear();
-  if (dt != _dampingDt) {
-    _dampingDt = dt;
-    for (auto& bucket : _byDepth)
-      for (BodyState* b : bucket) ApplyDamping(b);
-  }
-  SyncTransforms();
-  for (auto& bucket : _byDepth)
-    for (BodyState* b : bucket) {
-      if (!b->inWorld) continue;
-      btRigidBody* rb = b->rb.get();
-      if (b->hasMovePosition || b->hasMoveRotation) {
-        const btTransform current = b->ObjectPose();
-        const btTransform target(
-            b->hasMoveRotation ? ToBt(b->moveRotation) : current.getRotation(),
-            b->hasMovePosition ? ToBt(b->movePosition) : current.getOrigin());
-        b->hasMovePosition = b->hasMoveRotation = false;
-        if (b->owner->isKinematic()) {
-          // The previous pose stays the interpolation pose: Bullet derives the velocity.
-          rb->setWorldTransform(target * b->frame);
-          rb->activate(true);
-          b->moved = true;
-          UpdateFollowers(b);
-        } else {
-          Teleport(b, target);
-        }
-      }
-      b->preVelocity = rb->getLinearVelocity();
-      if (b->light) MoveLight(b, dt);
-    }
-  _world->stepSimulation(dt, 0, dt);
-  WriteBack();
-  CollectContacts();
-  _stepping = false;
-  DispatchContacts();
-}
-
-void World::MoveLight(BodyState* b, float dt) {
-  // Bullet's own order: forces and gravity, then damping, then the move.
-  btRigidBody* rb = b->rb.get();
-  btVector3 v = rb->getLinearVelocity();
-  btVector3 w = rb->getAngularVelocity();
-  v += (rb->getTotalForce() * rb->getInvMass() + rb->getGravity() * rb->getLinearFactor()) * dt;
-  w += rb->getInvInertiaTensorWorld() * rb->getTotalTorque() * dt;
-  v *= std::pow(1.f - rb->getLinearDamping(), dt);
-  w *= std::pow(1.f - rb->getAngularDamping(), dt);
-  rb->clearForces();
-  rb->setLinearVelocity(v);
-  rb->setAngularVelocity(w);
-  b->lightVelocity = v;
-  b->lightAngular = w;
-  const btTransform from = rb->getWorldTransform();
-  btTransform to;
-  btTransformUtil::integrateTransform(from, v, w, dt, to);
-  if (b->sweep) to = Sweep(b, from, to);
-  rb->setCenterOfMassTransform(to);
-  if (b->sweep) TouchingAtRest(b);
-}
-
-void World::AddTracked(Collider* self, Collider* other) {
-  Pair p;
-  p.key = PairKey(self, other);
-  p.a = self;
-  p.b = other;
-  p.distance = -1.f;  // touching
-  p.trigger = true;
-  _swept.push_back(p);
-}
-
-void World::TouchingAtRest(BodyState* b) {
-  static std::vector<Collider*> found;
-  found.clear();
-  TriggerTouch touch(b, found);
-  _world->contactTest(b->rb.get(), touch);
-  for (Collider* c : found) AddTracked(b->obj.colliders.front(), c);
-}
-
-btTransform World::Sweep(BodyState* b, const btTransform& from, const btTransform& to) {
-  const btVector3 motion = to.getOrigin() - from.getOrigin();
-  // Moving less than its own half size, a body cannot skip over anything.
-  if (motion.length2() < b->minExtent * b->minExtent) return to;
-  static std::vector<TriggerSweep::Hit> hits;
-  hits.clear();
-  TriggerSweep sweep(b, hits);
-  _world->convexSweepTest(static_cast<const btConvexShape*>(b->rb->getCollisionShape()), from, to,
-                          sweep);
-  if (hits.empty()) return to;
-  Collider* self = b->obj.colliders.front();
-  float firstNew = 2.f;
-  for (const auto& h : hits) {
-    Collider* x = self;
-    Collider* y = h.collider;
-    const std::uint64_t key = PairKey(x, y);
-    const auto it = std::lower_bound(_pairs.begin(), _pairs.end(), key,
-                                     [](const Pair& p, std::uint64_t k) { return p.key < k; });
-    if (it == _pairs.end() || it->key != key) firstNew = std::min(firstNew, h.fraction);
-  }
-  const float reach = std::min(firstNew, 1.f);
-  for (const auto& h : hits)
-    if (h.fraction <= reach) AddTracked(self, h.collider);
-  if (firstNew > 1.f) return to;
-  // Stop where it first touches something new, so that the contact is reported where it
-  // happened and the body does not end up behind what it hit.
-  btTransform stop = to;
-  stop.setOrigin(from.getOrigin() + motion * firstNew);
-  return stop;
-}
-
-void World::WriteBack() {
-  for (auto& bucket : _byDepth)
-    for (BodyState* b : bucket) {
-      if (!b->inWorld) continue;
-      if (b->light) {
-        b->rb->setLinearVelocity(b->lightVelocity);
-        b->rb->setAngularVelocity(b->lightAngular);
-      }
-      Transform* t = b->owner->transform;
-      if (b->owner->isKinematic()) {
-        if (!b->moved) continue;
-        b->moved = false;
-      } else if (!b->rb->isActive() && t->changeVersion() == b->seenVersion) {
-        continue;
-      }
-      const btTransform pose = b->ObjectPose();
-      t->SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
-      WroteTransform(b);
-      if (b->attached.size() > b->obj.colliders.size()) UpdateFollowers(b);
-    }
-}
-
-void World::CollectContacts() {
-  _found.clear();
-  const auto add = [this](Collider* a, Collider* b, float distance,
-                          const btPersistentManifold* m, bool trigger) {
-    if (!a || !b || a == b) return;
-    Pair p;
-    p.key = PairKey(a, b);
-    p.a = a;
-    p.b = b;
-    p.distance = distance;
-    p.manifold = m;
-    p.trigger = trigger;
-    _found.push_back(p);
-  };
-  const int n = _dispatcher->getNumManifolds();
-  for (int i = 0; i < n; ++i) {
-    const btPersistentManifold* m = _dispatcher->getManifoldByIndexInternal(i);
-    const int points = m->getNumContacts();
-    if (points == 0) continue;
-    const PhysObject* A = ObjOf(m->getBody0());
-    const PhysObject* B = ObjOf(m->getBody1());
-    if (!A || !B || A->colliders.empty() || B->colliders.empty()) continue;
-    const bool trigger = A->trigger || B->trigger;
-    if (A->colliders.size() == 1 && B->colliders.size() == 1) {
-      float d = m->getContactPoint(0).getDistance();
-      for (int k = 1; k < points; ++k) d = std::min(d, m->getContactPoint(k).getDistance());
-      add(A->colliders[0], B->colliders[0], d, m, trigger);
-    } else {
-      for (int k = 0; k < points; ++k) {
-        const btManifoldPoint& pt = m->getContactPoint(k);
-        Collider* ca = A->ColliderAt(pt.m_index0);
-        Collider* cb = B->ColliderAt(pt.m_index1);
-        if (!LayersCollide(LayerBit(ca->_state->layer), LayerBit(cb->_state->layer))) continue;
-        add(ca, cb, pt.getDistance(), m, trigger);
-      }
-    }
-  }
-  _found.insert(_found.end(), _swept.begin(), _swept.end());
-  std::sort(_found.begin(), _found.end(), [](const Pair& x, const Pair& y) {
-    return x.key != y.key ? x.key < y.key : x.distance < y.distance;
-  });
-  _found.erase(std::unique(_found.begin(), _found.end(),
-                           [](const Pair& x, const Pair& y) { return x.key == y.key; }),
-               _found.end());
-
-  // Compare with the pairs touching after the last step.
-  _next.clear();
-  _events.clear();
-  std::size_t i = 0, j = 0;
-  while (i < _pairs.size() || j < _found.size()) {
-    if (j == _found.size() || (i < _pairs.size() && _pairs[i].key < _found[j].key)) {
-      const Pair& gone = _pairs[i++];
-      if (gone.trigger && Live(gone.a.get()) && Live(gone.b.get()))
-        _events.push_back({ContactEvent::TriggerExit, gone.a, gone.b, {}, {}});
-      continue;
-    }
-    Pair& p = _found[j++];
-    if (i < _pairs.size() && _pairs[i].key == p.key) {
-      ++i;
-      _next.push_back(p);
-      continue;
-    }
-    if (p.distance > kEnterDistance) continue;
-    _next.push_back(p);
-    if (p.trigger) {
-      _events.push_back({ContactEvent::TriggerEnter, p.a, p.b, {}, {}});
-      continue;
-    }
-    // Collision enter: read the contact points now, while the manifold exists.
-    ContactEvent e{ContactEvent::CollisionEnter, p.a, p.b, {}, {}};
-    Collider* a = p.a.get();
-    Collider* b = p.b.get();
-    const PhysObject* A = ObjOf(p.manifold->getBody0());
-    const PhysObject* B = ObjOf(p.manifold->getBody1());
-    const bool aIsBody0 = std::find(A->colliders.begin(), A->colliders.end(), a) !=
-                              A->colliders.end() &&
-                          std::find(B->colliders.begin(), B->colliders.end(), b) !=
-                              B->colliders.end();
-    const float side = aIsBody0 ? 1.f : -1.f;  // Bullet's normal points from body 1 to body 0
-    btVector3 impulse(0, 0, 0);
-    for (int k = 0; k < p.manifold->getNumContacts(); ++k) {
-      const btManifoldPoint& pt = p.manifold->getContactPoint(k);
-      const Collider* c0 = A->ColliderAt(pt.m_index0);
-      const Collider* c1 = B->ColliderAt(pt.m_index1);
-      if (!((c0 == a && c1 == b) || (c0 == b && c1 == a))) continue;
-      const btVector3 normalForA = pt.m_normalWorldOnB * side;
-      ContactPoint cp;
-      cp.point = FromBt((pt.m_positionWorldOnA + pt.m_positionWorldOnB) * 0.5f);
-      cp.normal = FromBt(normalForA);
-      cp.separation = pt.getDistance();
-      cp.thisCollider = a;
-      cp.otherCollider = b;
-      e.forA.contacts.push_back(cp);
-      cp.normal = -cp.normal;
-      cp.thisCollider = b;
-      cp.otherCollider = a;
-      e.forB.contacts.push_back(cp);
-      impulse += normalForA * pt.m_appliedImpulse;
-    }
-    const auto velocityOf = [](const Collider* c) {
-      const BodyState* body = c->_state->body;
-      if (!body) return Vector3::zero;
-      return FromBt(body->owner->isKinematic() ? body->rb->getLinearVelocity()
-                                               : body->preVelocity);
-    };
-    const auto describe = [](Collision& out, Collider* other) {
-      out.collider = other;
-      BodyState* body = other->_state->body;
-      out.rigidbody = body ? body->owner : nullptr;
-      out.transform = body ? body->owner->transform : other->transform;
-      out.gameObject = body ? body->owner->gameObject : other->gameObject;
-    };
-    describe(e.forA, b);
-    describe(e.forB, a);
-    e.forA.relativeVelocity = velocityOf(b) - velocityOf(a);
-    e.forB.relativeVelocity = -e.forA.relativeVelocity;
-    e.forA.impulse = FromBt(impulse);
-    e.forB.impulse = -e.forA.impulse;
-    _events.push_back(std::move(e));
-  }
-  _pairs.swap(_next);
-}
-
-void World::DispatchContacts() {
-  if (_events.empty()) return;
-  _dispatching = true;
-  // Each side's object, and its body's object when that is another one (compound bodies).
-  const auto send = [this](Collider* self, const auto& call) {
-    _targets.clear();
-    GameObject* go = self->gameObject;
-    for (const auto& c : go->components()) _targets.emplace_back(c.get());
-    if (const BodyState* body = self->_state->body)
-      if (body->owner->gameObject != go)
-        for (const auto& c : body->owner->gameObject->components()) _targets.emplace_back(c.get());
-    for (std::size_t k = 0; k < _targets.size(); ++k)
-      if (Component* c = _targets[k].get())
-        if (c->_awoken) call(c);
-  };
-  std::vector<ContactEvent> events;
-  events.swap(_events);
-  for (ContactEvent& e : events) {
-    for (int side = 0; side < 2; ++side) {
-      Collider* self = (side == 0 ? e.a : e.b).get();
-      Collider* other = (side == 0 ? e.b : e.a).get();
-      if (!Live(self) || !Live(other)) break;
-      switch (e.kind) {
-        case ContactEvent::TriggerEnter:
-          send(self, [other](Component* c) { c->OnTriggerEnter(other); });
-          break;
-        case ContactEvent::TriggerExit:
-          send(self, [other](Component* c) { c->OnTriggerExit(other); });
-          break;
-        case ContactEvent::CollisionEnter: {
-          const Collision& collision = side == 0 ? e.forA : e.forB;
-          send(self, [&collision](Component* c) { c->OnCollisionEnter(collision); });
-          break;
-        }
-      }
-    }
-  }
-  _dispatching = false;
 }
 
 }  // namespace aegis::phys

@@ -9,12 +9,17 @@
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <bit>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsTypes.h"
 
 namespace aegis {
 
@@ -40,12 +45,12 @@ struct JointState;
 // What the world knows of one Bullet collision object (its user pointer).
 struct PhysObject {
   btCollisionObject* object = nullptr;
-  BodyState* body = nullptr;           // the body it moves with; null for a static collider
-  std::vector<Collider*> colliders;    // compound child i is colliders[i]; one when not compound
-  bool trigger = false;                // no contact response
-  bool kinematic = false;              // of its body
-  bool tracked = false;                // contacts come from the world's own tests, not pairs
-  std::uint32_t layerBits = 0;         // 1 << layer of each collider, when last synced
+  BodyState* body = nullptr;         // the body it moves with; null for a static collider
+  std::vector<Collider*> colliders;  // compound child i is colliders[i]; one when not compound
+  bool trigger = false;              // no contact response
+  bool kinematic = false;            // of its body
+  bool tracked = false;              // contacts come from the world's own tests, not pairs
+  std::uint32_t layerBits = 0;       // 1 << layer of each collider, when last synced
 
   Collider* ColliderAt(int childIndex) const {
     if (colliders.size() > 1 && childIndex >= 0 &&
@@ -61,14 +66,14 @@ inline PhysObject* ObjOf(const btCollisionObject* o) {
 
 // A collider's shape, built from its fields and its object's scale.
 struct ShapeBuild {
-  bool allowConcave = true;                           // in: false on dynamic bodies
-  std::unique_ptr<btCollisionShape> shape;            // out
-  std::unique_ptr<btStridingMeshInterface> mesh;      // out: triangles of a concave shape
-  btVector3 center{0, 0, 0};                          // out: shape origin in the object frame
-  float volume = 0.f;                                 // out: m³, weights the centre of mass
-  float minExtent = 0.f;                              // out: smallest half size (m)
-  bool concave = false;                               // out: built as triangles
-  bool wantsConcave = false;                          // out: the fields ask for triangles
+  bool allowConcave = true;                       // in: false on dynamic bodies
+  std::unique_ptr<btCollisionShape> shape;        // out
+  std::unique_ptr<btStridingMeshInterface> mesh;  // out: triangles of a concave shape
+  btVector3 center{0, 0, 0};                      // out: shape origin in the object frame
+  float volume = 0.f;                             // out: m³, weights the centre of mass
+  float minExtent = 0.f;                          // out: smallest half size (m)
+  bool concave = false;                           // out: built as triangles
+  bool wantsConcave = false;                      // out: the fields ask for triangles
 };
 
 struct ColliderState {
@@ -78,7 +83,7 @@ struct ColliderState {
   Vector3 builtScale;
   BodyState* body = nullptr;  // attached body; null: static
   int childIndex = -1;        // place in its body's shape; -1 when it has an object of its own
-  btTransform inBody = btTransform::getIdentity();   // shape frame in the body frame
+  btTransform inBody = btTransform::getIdentity();     // shape frame in the body frame
   btTransform relToBody = btTransform::getIdentity();  // object frame in the body's object frame
   std::unique_ptr<btCollisionObject> own;  // static object, or trigger follower of a body
   PhysObject ownObj;
@@ -94,32 +99,27 @@ struct BodyState {
   std::unique_ptr<btRigidBody> rb;
   PhysObject obj;
   std::unique_ptr<btCompoundShape> compound;
-  std::vector<ColliderState*> attached;  // live colliders moving with this body
-  std::vector<JointState*> joints;       // joints with a constraint on this body
+  std::vector<ColliderState*> attached;            // live colliders moving with this body
+  std::vector<JointState*> joints;                 // joints with a constraint on this body
   btTransform frame = btTransform::getIdentity();  // body frame in the object frame
-  int depth = 0;                // hierarchy depth; parents write back before children
-  std::size_t slot = 0;         // in World::byDepth[depth]
+  int depth = 0;         // hierarchy depth; parents write back before children
+  std::size_t slot = 0;  // in World::byDepth[depth]
   std::uint32_t seenVersion = 0;
   bool inWorld = false;
-  bool dirty = true;
   bool queued = false;
   bool hasMovePosition = false;
   bool hasMoveRotation = false;
-  bool moved = false;           // a kinematic move ran this step: write the pose back
-  // A dynamic body with only trigger colliders is never pushed, so the world moves it itself:
-  // it stays out of Bullet's dynamics (no solver islands) and meets others at its new pose.
+  bool moved = false;  // a kinematic move ran this step: write the pose back
+  // A dynamic body with only trigger colliders is never pushed, so the world moves it itself
+  // and finds what it touches with its own tests ("tracked"): it stays out of Bullet's
+  // broadphase and solver, and meets others at its new pose.
   bool light = false;
-  bool needsSolver = false;     // a joint holds it: never light
-  // Light and Continuous: swept along each step's motion and tested where it ends, instead of
-  // broadphase pairs, which cost more for small fast bodies.
-  bool sweep = false;
-  btVector3 lightVelocity{0, 0, 0};  // Bullet rewrites a light body's velocities from its
-  btVector3 lightAngular{0, 0, 0};   // move (as for kinematic ones); these put them back
+  bool needsSolver = false;  // a joint holds it: never light
+  bool sweep = false;        // light and Continuous: also swept along each step's motion
   float minExtent = 0.f;
   Vector3 movePosition;
   Quaternion moveRotation;
   btVector3 preVelocity{0, 0, 0};  // velocity before the step, for collision reports
-  float massDamping = -1.f;     // dt the damping values were computed for
 
   btTransform ObjectPose() const { return rb->getWorldTransform() * frame.inverse(); }
 };
@@ -132,7 +132,6 @@ struct JointState {
   btTransform frameA;      // joint frame in the own object's frame
   btTransform frameB;      // the same frame in the connected object's frame (world if none)
   bool framesValid = false;
-  bool dirty = true;
   bool queued = false;
 };
 
@@ -147,8 +146,8 @@ struct Pair {
 
 class World {
  public:
-  static World& Get();      // made on first use
-  static World* Peek();     // null before that
+  static World& Get();       // made on first use
+  static World* Peek();      // null before that
   static void DestroyAll();  // engine reset
 
   World();
@@ -240,6 +239,7 @@ class World {
   std::size_t _bodyCount = 0;
   std::vector<ColliderState*> _colliders;
   std::vector<BodyState*> _tracked;
+  std::uint32_t _trackedLayers = 0;  // layers of the tracked bodies, this step
   std::vector<JointState*> _joints;
   std::vector<BodyState*> _dirtyBodies;
   std::vector<ColliderState*> _dirtyColliders;
@@ -249,14 +249,62 @@ class World {
   bool _dispatching = false;
   float _dampingDt = 0.02f;
 
-  std::vector<Pair> _pairs;     // touching after the last step, sorted by key
-  std::vector<Pair> _found;     // this step's scan
-  std::vector<Pair> _swept;     // pairs found by sweeps this step
+  std::vector<Pair> _pairs;  // touching after the last step, sorted by key
+  std::vector<Pair> _found;  // this step's scan
+  std::vector<Pair> _swept;  // pairs found by sweeps this step
   std::vector<Pair> _next;
-  struct ContactEvent;
+  struct ContactEvent {
+    enum Kind { TriggerEnter, TriggerExit, CollisionEnter } kind;
+    Ref<Collider> a, b;
+    Collision forA, forB;  // collision enters only
+  };
   std::vector<ContactEvent> _events;
   std::vector<Ref<class Component>> _targets;
 };
+
+// ---- small shared helpers ----
+
+// Contact distance (m) at which a pair starts touching; once touching it stays so while Bullet
+// keeps a contact point for it (up to its breaking threshold), which damps flicker.
+constexpr float kEnterDistance = 0.005f;
+
+inline btTransform Translation(const btVector3& v) {
+  return btTransform(btQuaternion::getIdentity(), v);
+}
+
+inline bool NearPose(const btTransform& a, const btTransform& b) {
+  if ((a.getOrigin() - b.getOrigin()).length2() > 1e-8f) return false;
+  return std::abs(a.getRotation().dot(b.getRotation())) > 1.f - 1e-6f;
+}
+
+inline bool NearScale(const Vector3& a, const Vector3& b) {
+  return std::abs(a.x - b.x) < 1e-5f && std::abs(a.y - b.y) < 1e-5f && std::abs(a.z - b.z) < 1e-5f;
+}
+
+inline int DepthOf(const Transform* t) {
+  int d = 0;
+  for (const Transform* p = t->parent(); p; p = p->parent()) ++d;
+  return d;
+}
+
+inline std::uint32_t LayerBit(int layer) { return 1u << (static_cast<unsigned>(layer) & 31u); }
+
+inline bool LayersCollide(std::uint32_t a, std::uint32_t b) {
+  const std::uint32_t* m = World::LayerMatrix();
+  for (std::uint32_t bits = a; bits; bits &= bits - 1)
+    if (m[std::countr_zero(bits)] & b) return true;
+  return false;
+}
+
+// Orders the two so that the lower instance id comes first.
+inline std::uint64_t PairKey(Collider*& a, Collider*& b) {
+  if (a->GetInstanceID() > b->GetInstanceID()) std::swap(a, b);
+  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a->GetInstanceID())) << 32) |
+         static_cast<std::uint32_t>(b->GetInstanceID());
+}
+
+// In the world: live, and not removed since.
+inline bool Live(const Collider* c) { return c && c->_state; }
 
 }  // namespace phys
 }  // namespace aegis

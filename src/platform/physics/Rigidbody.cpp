@@ -141,9 +141,15 @@ void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
   const btVector3 f = ToBt(force);
   rb->activate(true);
   switch (mode) {
-    case ForceMode::Force: rb->applyCentralForce(f); break;
-    case ForceMode::Acceleration: rb->applyCentralForce(f * _mass); break;
-    case ForceMode::Impulse: rb->applyCentralImpulse(f); break;
+    case ForceMode::Force:
+      rb->applyCentralForce(f);
+      break;
+    case ForceMode::Acceleration:
+      rb->applyCentralForce(f * _mass);
+      break;
+    case ForceMode::Impulse:
+      rb->applyCentralImpulse(f);
+      break;
     case ForceMode::VelocityChange:
       rb->setLinearVelocity(rb->getLinearVelocity() + f * rb->getLinearFactor());
       break;
@@ -166,9 +172,15 @@ void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
     return r * (local * rb->getLocalInertia());
   };
   switch (mode) {
-    case ForceMode::Force: rb->applyTorque(t); break;
-    case ForceMode::Acceleration: rb->applyTorque(inertiaTimes(t)); break;
-    case ForceMode::Impulse: rb->applyTorqueImpulse(t); break;
+    case ForceMode::Force:
+      rb->applyTorque(t);
+      break;
+    case ForceMode::Acceleration:
+      rb->applyTorque(inertiaTimes(t));
+      break;
+    case ForceMode::Impulse:
+      rb->applyTorqueImpulse(t);
+      break;
     case ForceMode::VelocityChange:
       rb->setAngularVelocity(rb->getAngularVelocity() + t * rb->getAngularFactor());
       break;
@@ -187,10 +199,18 @@ void Rigidbody::AddForceAtPosition(const Vector3& force, const Vector3& worldPoi
   const btVector3 arm = ToBt(worldPoint) - rb->getCenterOfMassPosition();
   rb->activate(true);
   switch (mode) {
-    case ForceMode::Force: rb->applyForce(f, arm); break;
-    case ForceMode::Acceleration: rb->applyForce(f * _mass, arm); break;
-    case ForceMode::Impulse: rb->applyImpulse(f, arm); break;
-    case ForceMode::VelocityChange: rb->applyImpulse(f * _mass, arm); break;
+    case ForceMode::Force:
+      rb->applyForce(f, arm);
+      break;
+    case ForceMode::Acceleration:
+      rb->applyForce(f * _mass, arm);
+      break;
+    case ForceMode::Impulse:
+      rb->applyImpulse(f, arm);
+      break;
+    case ForceMode::VelocityChange:
+      rb->applyImpulse(f * _mass, arm);
+      break;
   }
 }
 
@@ -234,8 +254,10 @@ void Rigidbody::OnValidate() {
 }
 
 void Rigidbody::_OnLiveChanged(bool live) {
-  if (live) World::Get().AddBody(this);
-  else if (World* w = World::Peek()) w->RemoveBody(this);
+  if (live)
+    World::Get().AddBody(this);
+  else if (World* w = World::Peek())
+    w->RemoveBody(this);
 }
 
 AEGIS_REGISTER_CLASS(Rigidbody);

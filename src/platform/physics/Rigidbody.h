@@ -34,12 +34,15 @@ class Rigidbody final : public Component {
   void SetIsKinematic(bool value);
   RigidbodyConstraints constraints() const { return _constraints; }
   void SetConstraints(RigidbodyConstraints value);
+  // Continuous on a dynamic body: a solid one stops where it would have skipped over
+  // something; one with only trigger colliders is swept along each step, reports everything
+  // it passed and halts the step at the first new touch (so the report comes from there).
   CollisionDetectionMode collisionDetectionMode() const { return _collisionDetectionMode; }
   void SetCollisionDetectionMode(CollisionDetectionMode value);
 
-  Vector3 velocity() const;         // m/s, world
+  Vector3 velocity() const;            // m/s, world
   void SetVelocity(const Vector3& v);  // frozen axes stay 0
-  Vector3 angularVelocity() const;  // rad/s, world
+  Vector3 angularVelocity() const;     // rad/s, world
   void SetAngularVelocity(const Vector3& w);
 
   // The body's pose (its object's pose while the body is not simulated). Setting teleports the
@@ -66,6 +69,7 @@ class Rigidbody final : public Component {
   Vector3 centerOfMass() const;
   Vector3 worldCenterOfMass() const;
 
+  // A body with only trigger colliders never sleeps.
   bool IsSleeping() const;
   void Sleep();
   void WakeUp();

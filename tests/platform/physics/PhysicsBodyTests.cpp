@@ -7,6 +7,7 @@
 
 #include "platform/core/Instantiate.h"
 #include "platform/core/Reflection.h"
+#include "platform/physics/MeshCollider.h"
 
 namespace aegis {
 namespace {
@@ -100,8 +101,10 @@ TEST_P(PhysicsFreezes, HoldUnderImpulsesWhileFreeAxesMove) {
   const bool turnsX = turned(e.x), turnsY = turned(e.y), turnsZ = turned(e.z);
   for (int axis = 0; axis < 3; ++axis) {
     const bool frozen = HasFlag(c, static_cast<RigidbodyConstraints>(2 << axis));
-    if (frozen) EXPECT_NEAR(p[axis], start[axis], 1e-4f) << "position axis " << axis;
-    else EXPECT_GT(std::abs(p[axis] - start[axis]), 0.5f) << "position axis " << axis;
+    if (frozen)
+      EXPECT_NEAR(p[axis], start[axis], 1e-4f) << "position axis " << axis;
+    else
+      EXPECT_GT(std::abs(p[axis] - start[axis]), 0.5f) << "position axis " << axis;
   }
   if (HasFlag(c, RigidbodyConstraints::FreezeRotation)) {
     EXPECT_LT(Quaternion::Angle(box.go->transform->rotation(), Quaternion::identity), 0.05f);
@@ -210,17 +213,140 @@ TEST(PhysicsBodies, CopiesGetBodiesOfTheirOwnFromTheFields) {
   EXPECT_NEAR(copy->transform->position().y, 1.f, 0.02f);  // a 2 m tall box resting on y = 0
 }
 
+struct SurfaceCase {
+  const char* name;
+  float friction, bounciness;
+  PhysicMaterialCombine combine;  // of the moving body's material
+  bool withMaterial;
+  float minSlide, maxSlide;  // m travelled along x in 2 s, from 5 m/s
+  float minBounce;           // highest point after the first landing (m)
+};
+
+class PhysicsMaterials : public ::testing::TestWithParam<SurfaceCase> {};
+
+TEST_P(PhysicsMaterials, FrictionAndBounceFollowTheMaterials) {
+  const SurfaceCase& c = GetParam();
+  testing::TestWorld world;
+  world.frameTime = 0.02f;
+  testing::MakeFloor();
+  PhysicMaterial material;
+  material.dynamicFriction = c.friction;
+  material.bounciness = c.bounciness;
+  material.frictionCombine = material.bounceCombine = c.combine;
+  auto box = MakeThing("Box", {0, 1, 0}, BodyKind::Dynamic, true);
+  AddBox(box.go, {1, 1, 1})->SetMaterial(c.withMaterial ? &material : nullptr);
+  box.rb->SetVelocity({5, 0, 0});
+  float top = 0.f;
+  bool landed = false;
+  for (int i = 0; i < 100; ++i) {
+    world.Step();
+    const float y = box.go->transform->position().y;
+    landed |= y < 0.55f;
+    if (landed) top = std::max(top, y);
+  }
+  const float slide = box.go->transform->position().x;
+  EXPECT_GE(slide, c.minSlide);
+  EXPECT_LE(slide, c.maxSlide);
+  EXPECT_GE(top - 0.5f, c.minBounce);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PhysicsMaterials,
+    ::testing::Values(
+        // Default 0.6 averaged with 0.6: stops after about v²/(2·0.6·g) = 2.1 m plus the fall.
+        SurfaceCase{"Default", 0, 0, PhysicMaterialCombine::Average, false, 1.5f, 3.5f, 0.f},
+        // Minimum wins over the floor's average: no friction at all.
+        SurfaceCase{"Ice", 0, 0, PhysicMaterialCombine::Minimum, true, 9.5f, 10.5f, 0.f},
+        // Maximum: full bounce although the floor has none.
+        SurfaceCase{"Rubber", 0.6f, 1, PhysicMaterialCombine::Maximum, true, 0, 10.5f, 0.3f}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Corners and faces of a cube of side 1 about the origin.
+std::vector<Vector3> CubeCorners() {
+  std::vector<Vector3> v;
+  for (int i = 0; i < 8; ++i)
+    v.push_back({i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f});
+  return v;
+}
+
+struct RestCase {
+  const char* name;
+  void (*build)(GameObject*);
+  float restY;  // where the object comes to rest on a floor at y = 0
+  bool meshFloor = false;
+};
+
+class PhysicsShapes : public ::testing::TestWithParam<RestCase> {};
+
+TEST_P(PhysicsShapes, RestAtTheirSizeCentreAndScale) {
+  testing::TestWorld world;
+  if (GetParam().meshFloor) {
+    GameObject* floor = GameObject::Create("Floor");
+    floor->AddComponent<MeshCollider>()->SetMesh(
+        {{-10, 0, -10}, {10, 0, -10}, {10, 0, 10}, {-10, 0, 10}}, {0, 2, 1, 0, 3, 2});
+  } else {
+    testing::MakeFloor();
+  }
+  GameObject* go = GameObject::Create("Thing");
+  go->transform->SetPosition({0, 3, 0});
+  GetParam().build(go);
+  go->AddComponent<Rigidbody>();
+  world.StepSeconds(3.f);
+  EXPECT_NEAR(go->transform->position().y, GetParam().restY, 0.03f);
+  EXPECT_LT(Quaternion::Angle(go->transform->rotation(), Quaternion::identity), 1.f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PhysicsShapes,
+    ::testing::Values(
+        RestCase{"TallBox", [](GameObject* g) { AddBox(g, {1, 2, 1}); }, 1.f},
+        RestCase{"BoxOffCentre",
+                 [](GameObject* g) { AddBox(g, {1, 1, 1})->SetCenter({0, 1, 0}); }, -0.5f},
+        RestCase{"BoxOnAScaledObject",
+                 [](GameObject* g) {
+                   g->transform->SetLocalScale({1, 3, 1});
+                   AddBox(g, {1, 1, 1});
+                 },
+                 1.5f},
+        RestCase{"Sphere", [](GameObject* g) { AddSphere(g, 0.3f); }, 0.3f},
+        RestCase{"CapsuleLyingAlongX",
+                 [](GameObject* g) {
+                   auto* c = g->AddComponent<CapsuleCollider>();
+                   c->SetDirection(0);
+                   c->SetRadius(0.25f);
+                   c->SetHeight(2.f);
+                 },
+                 0.25f},
+        RestCase{"CapsuleLyingAlongZScaled",
+                 [](GameObject* g) {
+                   g->transform->SetLocalScale({2, 2, 1});
+                   auto* c = g->AddComponent<CapsuleCollider>();
+                   c->SetDirection(2);
+                   c->SetRadius(0.25f);
+                   c->SetHeight(2.f);
+                 },
+                 0.5f},
+        RestCase{"ConvexHull",
+                 [](GameObject* g) {
+                   auto* m = g->AddComponent<MeshCollider>();
+                   m->SetConvex(true);
+                   m->SetMesh(CubeCorners(), {});
+                 },
+                 0.51f},  // the hull keeps a 1 cm margin outside
+        RestCase{"SphereOnTriangles", [](GameObject* g) { AddSphere(g, 0.3f); }, 0.3f, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(PhysicsBodies, DataFilesNameFieldsWithoutUnderscores) {
   struct Field {
     const char* cls;
     const char* name;
   };
-  for (const Field f : {Field{"Rigidbody", "mass"}, Field{"Rigidbody", "isKinematic"},
-                        Field{"Rigidbody", "constraints"}, Field{"BoxCollider", "size"},
-                        Field{"BoxCollider", "isTrigger"}, Field{"SphereCollider", "material"},
-                        Field{"CapsuleCollider", "direction"}, Field{"MeshCollider", "triangles"},
-                        Field{"CharacterJoint", "swing1Limit"},
-                        Field{"PhysicMaterial", "bounciness"}}) {
+  for (const Field f :
+       {Field{"Rigidbody", "mass"}, Field{"Rigidbody", "isKinematic"},
+        Field{"Rigidbody", "constraints"}, Field{"BoxCollider", "size"},
+        Field{"BoxCollider", "isTrigger"}, Field{"SphereCollider", "material"},
+        Field{"CapsuleCollider", "direction"}, Field{"MeshCollider", "triangles"},
+        Field{"CharacterJoint", "swing1Limit"}, Field{"PhysicMaterial", "bounciness"}}) {
     const ClassInfo* cls = ClassRegistry::Find(f.cls);
     ASSERT_NE(cls, nullptr) << f.cls;
     EXPECT_NE(cls->FindField(f.name), nullptr) << f.cls << "." << f.name;

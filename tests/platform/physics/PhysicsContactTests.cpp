@@ -1,8 +1,10 @@
 // Trigger and collision reports: who is told, how often, and what layers allow.
 #include <gtest/gtest.h>
 
-#include "platform/physics/Collider.h"
 #include "PhysicsTestSupport.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsSettings.h"
 
 namespace aegis {
 namespace {
@@ -42,44 +44,54 @@ INSTANTIATE_TEST_SUITE_P(
     Table, PhysicsTriggerPairs,
     ::testing::Values(
         TriggerCase{"StaticTriggerDynamicBody", BodyKind::None, BodyKind::Dynamic, false, true},
-        TriggerCase{"StaticTriggerKinematicBody", BodyKind::None, BodyKind::Kinematic, false,
-                    true},
+        TriggerCase{"StaticTriggerKinematicBody", BodyKind::None, BodyKind::Kinematic, false, true},
         TriggerCase{"StaticTriggerStaticCollider", BodyKind::None, BodyKind::None, false, false},
         TriggerCase{"StaticTriggerStaticTrigger", BodyKind::None, BodyKind::None, true, false},
         TriggerCase{"KinematicTriggerStaticCollider", BodyKind::Kinematic, BodyKind::None, false,
                     true},
-        TriggerCase{"DynamicTriggerStaticCollider", BodyKind::Dynamic, BodyKind::None, false,
-                    true},
+        TriggerCase{"DynamicTriggerStaticCollider", BodyKind::Dynamic, BodyKind::None, false, true},
         TriggerCase{"KinematicTriggerKinematicBody", BodyKind::Kinematic, BodyKind::Kinematic,
                     false, true},
-        TriggerCase{"DynamicTriggerStaticTrigger", BodyKind::Dynamic, BodyKind::None, true,
+        TriggerCase{"DynamicTriggerStaticTrigger", BodyKind::Dynamic, BodyKind::None, true, true},
+        TriggerCase{"DynamicTriggerDynamicTrigger", BodyKind::Dynamic, BodyKind::Dynamic, true,
                     true},
-        TriggerCase{"ContinuousTriggerKinematicBody", BodyKind::Dynamic, BodyKind::Kinematic,
-                    false, true, true},
-        TriggerCase{"ContinuousTriggerStaticTrigger", BodyKind::Dynamic, BodyKind::None, true,
-                    true, true}),
+        TriggerCase{"ContinuousTriggerKinematicBody", BodyKind::Dynamic, BodyKind::Kinematic, false,
+                    true, true},
+        TriggerCase{"ContinuousTriggerStaticTrigger", BodyKind::Dynamic, BodyKind::None, true, true,
+                    true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PhysicsTriggers, EnterOnceWhileOverlappingThenExitOnce) {
-  testing::TestWorld world;
-  auto zone = MakeThing("Zone", {0, 1, 0}, BodyKind::None);
-  AddBox(zone.go, {2, 2, 2}, true);
-  auto ball = MakeThing("Ball", {-3, 1, 0}, BodyKind::Dynamic);
-  AddSphere(ball.go, 0.25f);
-  ball.rb->SetVelocity({2, 0, 0});  // inside the zone for about a second
+  struct Mover {
+    const char* name;
+    bool trigger;  // a trigger ball is moved and tested by the world itself
+    CollisionDetectionMode mode;
+  };
+  for (const Mover m : {Mover{"solid ball", false, CollisionDetectionMode::Discrete},
+                        Mover{"trigger ball", true, CollisionDetectionMode::Discrete},
+                        Mover{"swept trigger ball", true, CollisionDetectionMode::Continuous}}) {
+    SCOPED_TRACE(m.name);
+    testing::TestWorld world;
+    auto zone = MakeThing("Zone", {0, 1, 0}, BodyKind::None);
+    AddBox(zone.go, {2, 2, 2}, true);
+    auto ball = MakeThing("Ball", {-3, 1, 0}, BodyKind::Dynamic);
+    AddSphere(ball.go, 0.25f, m.trigger);
+    ball.rb->SetCollisionDetectionMode(m.mode);
+    ball.rb->SetVelocity({2, 0, 0});  // inside the zone for about a second
 
-  world.StepSeconds(1.75f);  // well inside by now
-  EXPECT_EQ(ball.log->events, Events{"enter Zone"});
-  world.StepSeconds(1.75f);  // out on the far side
-  EXPECT_EQ(ball.log->events, (Events{"enter Zone", "exit Zone"}));
-  EXPECT_EQ(zone.log->events, (Events{"enter Ball", "exit Ball"}));
+    world.StepSeconds(1.75f);  // well inside by now
+    EXPECT_EQ(ball.log->events, Events{"enter Zone"});
+    world.StepSeconds(1.75f);  // out on the far side
+    EXPECT_EQ(ball.log->events, (Events{"enter Zone", "exit Zone"}));
+    EXPECT_EQ(zone.log->events, (Events{"enter Ball", "exit Ball"}));
 
-  // Teleported back in, it enters anew.
-  ball.rb->SetVelocity({});
-  ball.go->transform->SetPosition({0, 1, 0});
-  world.Step(30);
-  EXPECT_EQ(ball.log->Count("enter"), 2);
-  EXPECT_EQ(ball.log->Count("exit"), 1);
+    // Teleported back in, it enters anew.
+    ball.rb->SetVelocity({});
+    ball.go->transform->SetPosition({0, 1, 0});
+    world.Step(30);
+    EXPECT_EQ(ball.log->Count("enter"), 2);
+    EXPECT_EQ(ball.log->Count("exit"), 1);
+  }
 }
 
 TEST(PhysicsTriggers, ChildColliderOfABodyReportsOnItsObjectAndTheBodys) {
@@ -98,6 +110,65 @@ TEST(PhysicsTriggers, ChildColliderOfABodyReportsOnItsObjectAndTheBodys) {
   EXPECT_EQ(zone.log->events, Events{"enter Arm"});
   EXPECT_EQ(zone.go->GetComponent<BoxCollider>()->attachedRigidbody(), nullptr);
   EXPECT_EQ(arm->GetComponent<BoxCollider>()->attachedRigidbody(), body.rb);
+}
+
+// Removes what touches it, from inside the callback, and tries to step the world there.
+class Remover : public Behaviour {
+ public:
+  bool deactivate = false;
+  void OnTriggerEnter(Collider* other) override {
+    if (deactivate)
+      other->gameObject->SetActive(false);
+    else
+      Object::DestroyImmediate(other->gameObject);
+    Physics::Simulate(0.02f);
+  }
+};
+
+TEST(PhysicsTriggers, CallbacksMayRemoveWhatTheyTouch) {
+  for (const bool deactivate : {false, true}) {
+    testing::TestWorld world;
+    Log::Capture log;
+    GameObject* zone = GameObject::Create("Zone");
+    AddBox(zone, {4, 4, 4}, true);
+    zone->AddComponent<Remover>()->deactivate = deactivate;
+    auto* after = zone->AddComponent<testing::ContactLog>();  // told only while both remain
+    std::vector<GameObject*> balls;
+    std::vector<testing::ContactLog*> logs;
+    for (int i = 0; i < 3; ++i) {
+      auto ball = MakeThing("Ball", {static_cast<float>(i) - 1.f, 0, 0}, BodyKind::Dynamic);
+      AddSphere(ball.go, 0.3f);
+      logs.push_back(ball.log);
+      balls.push_back(ball.go);
+    }
+    world.Step(5);
+    EXPECT_EQ(after->events, Events{});
+    EXPECT_EQ(log.Count(LogLevel::Error), 3u);  // each refused step said so
+    if (deactivate) {
+      for (testing::ContactLog* l : logs) EXPECT_EQ(l->events, Events{});
+      balls[0]->SetActive(true);  // back inside: a new enter, removed again
+      world.Step(2);
+      EXPECT_FALSE(balls[0]->activeSelf());
+    }
+  }
+}
+
+TEST(PhysicsTriggers, TriggerOnASolidBodyRidesAlongAtItsOffset) {
+  testing::TestWorld world;
+  world.frameTime = 0.02f;
+  auto target = MakeThing("Target", {5, 0, 0}, BodyKind::None);
+  AddBox(target.go, {1, 1, 1});  // near face at x = 4.5
+  auto body = MakeThing("Body", {0, 0, 0}, BodyKind::Dynamic);
+  AddBox(body.go, {1, 1, 1});
+  GameObject* sensor = GameObject::Create("Sensor", body.go->transform);
+  sensor->transform->SetLocalPosition({2, 0, 0});
+  auto* sensorLog = sensor->AddComponent<testing::ContactLog>();
+  AddSphere(sensor, 0.5f, true);
+  body.rb->SetVelocity({1, 0, 0});
+  world.StepSeconds(2.5f);  // the sensor reaches the target at 2 s, the box would at 4 s
+  EXPECT_EQ(sensorLog->events, Events{"enter Target"});
+  EXPECT_EQ(body.log->events, Events{"enter Target"});
+  EXPECT_NEAR(sensorLog->positionsAtEnter[0].x, 4.f, 0.05f);
 }
 
 TEST(PhysicsCollisions, LandingReportsOnceWithContactsFacingEachSide) {
@@ -128,8 +199,11 @@ TEST(PhysicsCollisions, LandingReportsOnceWithContactsFacingEachSide) {
 
 TEST(PhysicsLayers, IgnoredLayerPairsNeitherCollideNorTrigger) {
   testing::TestWorld world;
-  Physics::IgnoreLayerCollision(8, 9);
+  PhysicsSettings settings;  // the matrix as data files give it
+  settings.ignoredLayerPairs = {{8, 9}};
+  Physics::Apply(settings);
   EXPECT_TRUE(Physics::GetIgnoreLayerCollision(9, 8));
+  EXPECT_FALSE(Physics::GetIgnoreLayerCollision(8, 8));
   GameObject* floor = testing::MakeFloor();
   floor->layer = 9;
   auto ghost = MakeThing("Ghost", {-2, 1, 0}, BodyKind::Dynamic, true);

@@ -58,6 +58,23 @@ INSTANTIATE_TEST_SUITE_P(Table, PhysicsNoTunnelling,
                                            ShotCase{40.f, BodyKind::Dynamic}),
                          CaseName);
 
+TEST(PhysicsContinuous, SolidFastBallStopsAtTheThinWall) {
+  for (int phase = 0; phase < 10; ++phase) {
+    testing::TestWorld world;
+    world.frameTime = 0.02f;
+    auto wall = MakeThing("Wall", {0, 1, 0}, BodyKind::None);
+    AddBox(wall.go, {0.2f, 2, 2});
+    auto ball =
+        MakeThing("Ball", {-4.f - 0.08f * static_cast<float>(phase), 1, 0}, BodyKind::Dynamic);
+    AddSphere(ball.go, 0.1f);
+    ball.rb->SetCollisionDetectionMode(CollisionDetectionMode::Continuous);
+    ball.rb->SetVelocity({40, 0, 0});
+    world.Step(40);
+    EXPECT_LT(ball.go->transform->position().x, -0.1f) << "phase " << phase;
+    EXPECT_EQ(ball.log->Count("collision Wall"), 1) << "phase " << phase;
+  }
+}
+
 // Continuous trigger bodies are tracked by their own tests rather than broadphase pairs; they
 // must still notice what comes to them while they rest, and answer queries.
 TEST(PhysicsContinuous, RestingBulletNoticesABodyMovingOverIt) {

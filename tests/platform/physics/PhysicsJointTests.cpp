@@ -5,6 +5,7 @@
 
 #include "PhysicsTestSupport.h"
 
+#include "platform/core/Instantiate.h"
 #include "platform/physics/CharacterJoint.h"
 
 namespace aegis {
@@ -63,9 +64,7 @@ struct Limb {
       world.Step();
     }
   }
-  Quaternion relative() const {
-    return Quaternion::Inverse(parent->rotation()) * limb->rotation();
-  }
+  Quaternion relative() const { return Quaternion::Inverse(parent->rotation()) * limb->rotation(); }
 };
 
 struct LimitCase {
@@ -107,6 +106,21 @@ TEST(PhysicsJoints, LimitsWrittenAtRunTimeApply) {
   EXPECT_FLOAT_EQ(rig.joint->swing1Limit().limit, 10.f);
   rig.Push(Vector3::up, 60);
   EXPECT_LE(SwingAboutY(rig.relative()), 13.f);
+}
+
+TEST(PhysicsJoints, CopiedRigJoinsItsOwnBodies) {
+  Limb rig;  // the original, at the origin
+  GameObject* copy = Instantiate(rig.parent->gameObject, Vector3{5, 0, 0}, Quaternion::identity);
+  Transform* copyLimb = copy->transform->GetChild(0);
+  copyLimb->GetComponent<Rigidbody>()->SetUseGravity(true);
+  rig.world.Step(50);
+  EXPECT_EQ(copyLimb->GetComponent<CharacterJoint>()->connectedBody(),
+            copy->GetComponent<Rigidbody>());
+  // It swung down under gravity, hanging from its own parent, not from the original.
+  EXPECT_LT(copyLimb->position().y, -0.2f);
+  const Vector3 nearEnd = copyLimb->TransformPoint({-0.5f, 0, 0});
+  EXPECT_LT((nearEnd - Vector3{5, 0, 0}).magnitude(), 0.02f);
+  EXPECT_NEAR(rig.limb->transform->position().y, 0.f, 1e-3f);  // the original rests
 }
 
 }  // namespace

@@ -61,8 +61,8 @@ TEST_F(PhysicsRaycast, ClosestHitFollowsMaskTriggersAndDistance) {
                 nullptr},
        }) {
     RaycastHit hit;
-    const bool found = Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, c.maxDistance, c.mask,
-                                        c.triggers);
+    const bool found =
+        Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, c.maxDistance, c.mask, c.triggers);
     ASSERT_EQ(found, c.expected != nullptr) << c.name;
     if (found) {
       EXPECT_EQ(hit.collider->GetName(), c.expected) << c.name;
@@ -72,8 +72,8 @@ TEST_F(PhysicsRaycast, ClosestHitFollowsMaskTriggersAndDistance) {
 
 TEST_F(PhysicsRaycast, HitCarriesPointNormalDistanceAndTheBody) {
   RaycastHit hit;
-  ASSERT_TRUE(Physics::Raycast({0.2f, 0.1f, 0}, {0, 0, 2}, hit, Mathf::Infinity,
-                               Physics::AllLayers, QueryTriggerInteraction::Ignore));
+  ASSERT_TRUE(Physics::Raycast({0.2f, 0.1f, 0}, {0, 0, 2}, hit, Mathf::Infinity, Physics::AllLayers,
+                               QueryTriggerInteraction::Ignore));
   EXPECT_NEAR(hit.distance, 3.5f, 1e-4f);
   EXPECT_NEAR(hit.point.x, 0.2f, 1e-4f);
   EXPECT_NEAR(hit.point.z, 3.5f, 1e-4f);
@@ -108,10 +108,10 @@ TEST(PhysicsSweep, FortyCandidatesFillAThirtyTwoHitBufferWithTheNearest) {
   testing::TestWorld world;
   // A column of 40 balls below the origin, 0.5 apart; the two top ones overlap the start.
   for (int i = 0; i < 40; ++i)
-    AddSphere(MakeThing("Ball" + std::to_string(i), {0, -0.5f * static_cast<float>(i), 0},
-                        BodyKind::None)
-                  .go,
-              0.2f);
+    AddSphere(
+        MakeThing("Ball" + std::to_string(i), {0, -0.5f * static_cast<float>(i), 0}, BodyKind::None)
+            .go,
+        0.2f);
   std::array<RaycastHit, 32> hits;
   const int n = Physics::SphereCastNonAlloc({0, 0, 0}, 0.5f, {0, -1, 0}, hits);
   ASSERT_EQ(n, 32);
@@ -129,9 +129,9 @@ TEST(PhysicsSweep, FortyCandidatesFillAThirtyTwoHitBufferWithTheNearest) {
 
 TEST(PhysicsOverlap, SphereFindsWhatTouchesIt) {
   testing::TestWorld world;
-  AddBox(MakeThing("Near", {1, 0, 0}, BodyKind::None).go, {1, 1, 1});      // face at x = 0.5
+  AddBox(MakeThing("Near", {1, 0, 0}, BodyKind::None).go, {1, 1, 1});         // face at x = 0.5
   AddBox(MakeThing("Far", {0, 1.205f, 0}, BodyKind::Dynamic).go, {1, 1, 1});  // 5 mm apart
-  AddSphere(MakeThing("Zone", {0, 0, 1}, BodyKind::None).go, 0.6f, true);  // reaches z = 0.4
+  AddSphere(MakeThing("Zone", {0, 0, 1}, BodyKind::None).go, 0.6f, true);     // reaches z = 0.4
   std::vector<std::string> names;
   for (Collider* c : Physics::OverlapSphere({0, 0, 0}, 0.7f)) names.push_back(c->GetName());
   EXPECT_EQ(names, (std::vector<std::string>{"Near", "Zone"}));

@@ -1,0 +1,29 @@
+// World-wide physics settings as data (e.g. assets/Configs/PhysicsSettings.json), applied with
+// Physics::Apply at start-up.
+#pragma once
+
+#include <vector>
+
+#include "platform/assets/DataAsset.h"
+#include "platform/core/Math.h"
+
+namespace aegis {
+
+struct LayerPair {
+  int layer1 = 0;  // 0–31
+  int layer2 = 0;
+};
+BOOST_DESCRIBE_STRUCT(LayerPair, (), (layer1, layer2))
+
+class PhysicsSettings final : public DataAsset {
+ public:
+  Vector3 gravity{0.f, -9.81f, 0.f};  // m/s²
+  bool queriesHitTriggers = true;
+  // The collision matrix: every pair collides except these.
+  std::vector<LayerPair> ignoredLayerPairs;
+
+  BOOST_DESCRIBE_CLASS(PhysicsSettings, (DataAsset),
+                       (gravity, queriesHitTriggers, ignoredLayerPairs), (), ())
+};
+
+}  // namespace aegis
