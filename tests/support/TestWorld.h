@@ -7,6 +7,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/PlayerLoop.h"
 #include "platform/core/Time.h"
+#include "platform/input/Input.h"
 
 namespace aegis::testing {
 
@@ -30,6 +31,17 @@ class TestWorld {
     }
     return done();
   }
+  // Scripted primary pointer (screen pixels, origin bottom-left): takes effect in the next
+  // frame's input phase, so press, move and release each show in that frame.
+  void SetPointer(Vector2 position, bool held) { Input::SetScriptedPointer(position, held); }
+  // Presses at `position` for one frame, then releases (a tap).
+  void Tap(Vector2 position) {
+    SetPointer(position, true);
+    Step();
+    SetPointer(position, false);
+    Step();
+  }
+
   void StepSeconds(float seconds) {
     const int frames = static_cast<int>(seconds / frameTime + 0.5f);
     Step(frames);

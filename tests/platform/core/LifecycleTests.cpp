@@ -363,3 +363,31 @@ TEST(CoreReflection, CallsOperationsByNameWithConvertedArguments) {
 
 }  // namespace
 }  // namespace aegis
+
+namespace aegis {
+namespace {
+
+// The test world's scripted pointer reaches game code through the input state, one edge a frame.
+class TapCounter : public Behaviour {
+ public:
+  int downs = 0, ups = 0, heldFrames = 0;
+  void Update() override {
+    downs += Input::GetMouseButtonDown(0);
+    ups += Input::GetMouseButtonUp(0);
+    heldFrames += Input::GetMouseButton(0);
+  }
+};
+
+TEST(CoreTestWorld, ScriptedPointerGivesOneEdgePerFrame) {
+  testing::TestWorld world;
+  auto* c = GameObject::Create("c")->AddComponent<TapCounter>();
+  world.Step();
+  world.Tap(Vector2(100, 200));
+  EXPECT_EQ(c->downs, 1);
+  EXPECT_EQ(c->ups, 1);
+  EXPECT_EQ(c->heldFrames, 1);
+  EXPECT_EQ(Input::mousePosition().x, 100.f);
+}
+
+}  // namespace
+}  // namespace aegis
