@@ -48,6 +48,13 @@ struct SystemState {
   std::unique_ptr<render_detail::GLDevice> device;
   Event<const WindowEvent&>::Token windowToken = 0;
   Clock::time_point nextFrame{};
+  struct OverlayPass {
+    int id, order;
+    std::function<void(const OverlayContext&)> pass;
+  };
+  std::vector<OverlayPass> overlays;
+  int nextOverlayId = 0;
+  std::uint32_t contextGeneration = 0;
 };
 
 SystemState& S() {
@@ -150,6 +157,20 @@ void FlushScreenshots() {
   std::vector<std::string> shots;
   shots.swap(s.pendingShots);
   for (const std::string& path : shots) WritePng(path, *s.device);
+}
+
+void RunOverlays(PixelSize size) {
+  SystemState& s = S();
+  if (s.overlays.empty()) return;
+  OverlayContext ctx;
+  ctx.size = size;
+  ctx.gl = s.gl;
+  ctx.contextGeneration = s.contextGeneration;
+  // By index and by copy: a pass may add or remove passes.
+  for (std::size_t i = 0; i < s.overlays.size(); ++i) {
+    const auto pass = s.overlays[i].pass;
+    pass(ctx);
+  }
 }
 
 // ---- frame pacing ----
@@ -264,6 +285,7 @@ bool RenderSystem::Init(const RendererOptions& options) {
     return false;
   }
   s.gl = true;
+  ++s.contextGeneration;
   Log::Info(std::string("render: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) +
             ", OpenGL " + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ", MSAA " +
             std::to_string(s.device->msaaSamples()) + "x");
@@ -306,6 +328,20 @@ void RenderSystem::RequestScreenshot(const std::string& path) {
 const RenderStats& RenderSystem::Stats() { return S().stats; }
 
 PixelSize RenderSystem::ScreenSize() { return {Input::screenWidth(), Input::screenHeight()}; }
+
+int RenderSystem::AddOverlayPass(std::function<void(const OverlayContext&)> pass, int order) {
+  EnsureHooks();  // the pass needs the render phase, with or without a window
+  auto& v = S().overlays;
+  const int id = ++S().nextOverlayId;
+  auto pos = std::upper_bound(v.begin(), v.end(), order,
+                              [](int o, const SystemState::OverlayPass& p) { return o < p.order; });
+  v.insert(pos, SystemState::OverlayPass{id, order, std::move(pass)});
+  return id;
+}
+
+void RenderSystem::RemoveOverlayPass(int id) {
+  std::erase_if(S().overlays, [id](const SystemState::OverlayPass& p) { return p.id == id; });
+}
 
 void RenderSystem::SetBatching(bool on) { S().batching = on; }
 bool RenderSystem::Batching() { return S().batching; }
@@ -350,6 +386,7 @@ void RenderSystem::_RenderFrame(bool present) {
   if (s.gl) {
     s.device->BeginFrame(Window::drawableSize());
     for (std::size_t i = 0; i < s.cameras.size(); ++i) s.device->DrawCamera(s.plans[i], st);
+    RunOverlays(Window::drawableSize());
     s.device->EndFrame();
   } else {
     // The null renderer counts the draws a window would issue.
@@ -368,6 +405,7 @@ void RenderSystem::_RenderFrame(bool present) {
       count(plan.transparent, false);
       if (plan.shadow.enabled) count(plan.shadow.batches, true);
     }
+    RunOverlays({Input::screenWidth(), Input::screenHeight()});
   }
   st.cpuSubmitMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
   s.renderedFrame = Time::frameCount;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/render/RenderTypes.h"
@@ -26,6 +27,14 @@ struct RendererOptions {
   // Sleep after presenting so frames keep to Time::targetFrameRate when vsync does not.
   bool paceFrames = true;
   std::string title = "Aegis";
+};
+
+// What an overlay pass draws into: the frame's target, after every camera and before the frame
+// is resolved, captured and presented.
+struct OverlayContext {
+  PixelSize size;   // target, pixels
+  bool gl = false;  // false in the null renderer: passes may prepare, but not draw
+  std::uint32_t contextGeneration = 0;  // changes whenever a GL context is made anew
 };
 
 struct RenderStats {
@@ -64,6 +73,11 @@ class RenderSystem {
   // off issues one draw per renderer (the benchmark's baseline).
   static void SetBatching(bool on);
   static bool Batching();
+
+  // Passes drawn over the 3D scene every frame (the UI), lower order first; they run in the
+  // null renderer too, with `gl` false. Returns an id for RemoveOverlayPass.
+  static int AddOverlayPass(std::function<void(const OverlayContext&)> pass, int order = 0);
+  static void RemoveOverlayPass(int id);
 
   // Culls, draws and presents one frame now (outside the frame loop: tests, tools).
   static void RenderNow();
