@@ -28,11 +28,13 @@ const char* UsageText() {
          "  --frames N          stop after N frames\n"
          "  --seconds S         stop after S seconds of frames\n"
          "  --seed N            seed of the random stream\n"
-         "  --scene NAME        start in that scene (default: the first of the build list)\n"
+         "  --scene NAME        start in that scene (default: scene 1 of the build list)\n"
          "  --assets DIR        resource folder (default: assets/ beside the program or source)\n"
          "  --data-dir DIR      folder of the preference store, logs and analytics\n"
          "  --screenshot PATH   save a PNG of the last frame\n"
-         "  --events            print progression events as JSON lines on stdout\n"
+         "  --events            print progression events, verdicts and popups as JSON lines\n"
+         "  --dev               show the developer overlay\n"
+         "  --tap-popups        tap the topmost popup half a second after it opens\n"
          "  --input FILE        replay recorded input\n"
          "  --record FILE       record input\n"
          "  --validate [DIR]    check every asset, template and scene; exit 1 on problems\n";
@@ -55,6 +57,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.headless = true;
     } else if (a == "--events") {
       o.events = true;
+    } else if (a == "--dev") {
+      o.dev = true;
+    } else if (a == "--tap-popups") {
+      o.tapPopups = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--frames") {

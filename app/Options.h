@@ -15,11 +15,13 @@ struct Options {
   std::optional<std::uint64_t> seed;
   std::string assets;    // --assets DIR
   std::string dataDir;   // --data-dir DIR
-  std::string scene;     // --scene NAME: start there instead of the build list's first scene
+  std::string scene;     // --scene NAME: start there instead of the game scene (scene 1)
   std::string screenshot;
   std::string inputFile;
   std::string recordFile;
   bool events = false;
+  bool dev = false;        // --dev: show the developer overlay
+  bool tapPopups = false;  // --tap-popups: tap the topmost popup 0.5 s after it opens
   bool validate = false;
   std::string validateDir;
   bool help = false;

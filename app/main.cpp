@@ -5,7 +5,11 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "Options.h"
+#include "game/GameLogic.h"
+#include "game/Gui.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/SceneLoader.h"
 #include "platform/assets/Validator.h"
@@ -24,6 +28,8 @@
 #include "platform/services/AppService.h"
 #include "platform/services/DataFolder.h"
 #include "platform/services/Prefs.h"
+#include "ui/Popup.h"
+#include "ui/PopupTapper.h"
 
 namespace {
 
@@ -32,11 +38,31 @@ using namespace aegis;
 volatile std::sig_atomic_t g_interrupted = 0;
 void OnSignal(int) { g_interrupted = 1; }
 
-// Until the boot and game scenes have their content, a run starts in the engine's demo scene.
-constexpr const char* kDefaultScene = "RenderDemo";
-
+// Until the boot scene has its content, a run starts in the game scene (scene 1).
 std::string StartScene(const app::Options& opt) {
-  return opt.scene.empty() ? std::string(kDefaultScene) : opt.scene;
+  if (!opt.scene.empty()) return opt.scene;
+  const auto& scenes = SceneManager::BuildList();
+  if (scenes.size() > 1) return scenes[1];
+  return scenes.empty() ? std::string() : scenes[0];
+}
+
+void PrintLine(const nlohmann::ordered_json& line) {
+  const auto text = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  std::fputs((text + "\n").c_str(), stdout);
+  std::fflush(stdout);
+}
+
+// Verdicts and popups, beside the progression events Analytics prints itself.
+void PrintGameEvents() {
+  GameLogic::VerdictGiven.Add([](bool win, const std::string& level) {
+    PrintLine({{"event", "verdict"}, {"result", win ? "win" : "fail"}, {"level", level}});
+  });
+  Popup::AnyOpened.Add([](const std::string& name) {
+    PrintLine({{"event", "popup"}, {"name", name}, {"action", "open"}});
+  });
+  Popup::AnyClosed.Add([](const std::string& name) {
+    PrintLine({{"event", "popup"}, {"name", name}, {"action", "close"}});
+  });
 }
 
 }  // namespace
@@ -67,6 +93,9 @@ int main(int argc, char** argv) {
   if (opt.seed) Random::InitState(*opt.seed);
   SceneLoader::Install();
   Analytics::SetPrintEvents(opt.events);
+  if (opt.events) PrintGameEvents();
+  Gui::showOverlay = opt.dev;
+  if (opt.tapPopups) PopupTapper::Enable(0.5f);
 
   Input::Init(opt.headless);
   AudioSystem::Init(opt.headless);

@@ -1,14 +1,20 @@
-// The tutorial and main level lists (ConfigHandler::Levels). Its fields arrive with the level
-// catalogue.
+// The tutorial and main level lists (ConfigHandler::Levels): the tutorial is played once, in
+// order; the main list loops.
 #pragma once
 
+#include <vector>
+
 #include "config/ObjectConfig.h"
+#include "game/LevelInfo.h"
 
 namespace aegis {
 
 class LevelsConfig : public ObjectConfig {
  public:
-  BOOST_DESCRIBE_CLASS(LevelsConfig, (ObjectConfig), (), (), ())
+  std::vector<Ref<LevelInfo>> main;
+  std::vector<Ref<LevelInfo>> tutorial;
+
+  BOOST_DESCRIBE_CLASS(LevelsConfig, (ObjectConfig), (main, tutorial), (), ())
 };
 
 }  // namespace aegis

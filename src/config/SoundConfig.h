@@ -1,13 +1,19 @@
-// The named sound containers (ConfigHandler::Sounds). Its fields arrive with the sound system.
+// Named sound containers. Several containers, here or in other SoundConfig assets, may share a
+// Key: they are variants of one sound name.
 #pragma once
 
+#include <vector>
+
+#include "audio/SoundContainer.h"
 #include "config/ObjectConfig.h"
 
 namespace aegis {
 
 class SoundConfig : public ObjectConfig {
  public:
-  BOOST_DESCRIBE_CLASS(SoundConfig, (ObjectConfig), (), (), ())
+  std::vector<SoundContainer> SoundsList;
+
+  BOOST_DESCRIBE_CLASS(SoundConfig, (ObjectConfig), (SoundsList), (), ())
 };
 
 }  // namespace aegis

@@ -1,0 +1,66 @@
+// The sound catalogue of the game scene (built from its SoundConfig assets on creation) and the
+// plays behind SoundPlayer. Each play creates a SoundFx from the template; nothing is pooled.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "audio/SoundContainer.h"
+#include "audio/SoundFx.h"
+#include "config/SoundConfig.h"
+#include "platform/core/Routine.h"
+
+namespace aegis {
+
+class SoundSystem : public Behaviour {
+ public:
+  Ref<SoundFx> _fxTemplate;
+  std::vector<Ref<SoundConfig>> _collections;  // the catalogue, in order
+
+  // Per name, the player PLayNotPlaying started last.
+  std::map<std::string, Ref<SoundFx>> playingClips;
+  // Per key, the running looped player.
+  std::map<std::string, Ref<SoundFx>> fxloop;
+  // Containers of each name, in catalogue order (they belong to the SoundConfig assets).
+  const std::map<std::string, std::vector<const SoundContainer*>>& nameToSoundList() const {
+    return _nameToSoundList;
+  }
+  bool isInit = false;
+
+  void PlaySoundFx(const std::string& soundName);
+  void PlayLoopFx(const std::string& soundName);
+  void StopLoop(const std::string& key);
+  // A clip other than the one this name played last (remembered in the preference store).
+  void PlayNotRepeatSoundFx(const std::string& soundName);
+  // Nothing when the chosen clip is already sounding under this name.
+  void PLayNotPlaying(const std::string& soundName);
+  // Plays once and calls `endAction` when the clip has finished (at once when nothing plays).
+  void PlayEndAction(const std::string& soundName, std::function<void()> endAction);
+  // One container of the name, at random; null when unknown or not built yet.
+  const SoundContainer* GetContainer(const std::string& soundName) const;
+  // Drops the playingClips entries whose player is gone.
+  void ReformateNull();
+  void SetSoundEnabled(bool soundEnabled);
+  // Has no effect.
+  void SetMusicEnabled(bool /*musicEnabled*/) {}
+
+  void Awake() override;
+
+  BOOST_DESCRIBE_CLASS(SoundSystem, (Behaviour), (_fxTemplate, _collections), (), ())
+
+ private:
+  void Play(AudioClip* clip, float volume);
+  SoundFx* PlayReturn(AudioClip* clip, float volume);
+  void PlayLoop(AudioClip* clip, const std::string& key, float volume);
+  void WaitPool();
+  Routine PlaySoundFxIE(Ref<AudioClip> clip, std::function<void()> endAction, float volume);
+
+  std::map<std::string, std::vector<const SoundContainer*>> _nameToSoundList;
+};
+
+// A random clip of the container; null when it has none.
+AudioClip* RandomClip(const SoundContainer& container);
+
+}  // namespace aegis

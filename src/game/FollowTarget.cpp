@@ -1,0 +1,3 @@
+#include "game/FollowTarget.h"
+
+AEGIS_REGISTER_CLASS(aegis::FollowTarget);

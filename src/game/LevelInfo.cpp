@@ -1,0 +1,3 @@
+#include "game/LevelInfo.h"
+
+AEGIS_REGISTER_CLASS(aegis::LevelInfo);

@@ -1,0 +1,5 @@
+#include "game/AboutLevel.h"
+#include "game/StartEvents.h"
+
+AEGIS_REGISTER_CLASS(aegis::AboutLevel);
+AEGIS_REGISTER_CLASS(aegis::StartEvents);

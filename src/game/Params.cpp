@@ -1,0 +1,3 @@
+#include "game/Params.h"
+
+AEGIS_REGISTER_CLASS(aegis::Params);

@@ -1,0 +1,3 @@
+#include "game/Player.h"
+
+AEGIS_REGISTER_CLASS(aegis::Player);

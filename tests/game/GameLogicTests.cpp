@@ -1,0 +1,318 @@
+// The level cycle of the game controller: start gate, counters, verdicts, pause.
+#include <gtest/gtest.h>
+
+#include "game/EnvGenerate.h"
+#include "game/GameLogic.h"
+#include "game/GameTestSupport.h"
+#include "game/Gui.h"
+#include "game/LevelCountText.h"
+#include "game/Params.h"
+#include "game/GlobalParameters.h"
+#include "game/LevelGenerator.h"
+#include "platform/core/Log.h"
+#include "platform/render/RenderSettings.h"
+#include "support/TestWorld.h"
+#include "ui/GameScreen.h"
+#include "ui/PointerDown.h"
+
+namespace aegis::testing {
+namespace {
+
+class GameLogicTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteSimpleLevels(files, 2, 3);
+    WritePopups(files);
+    opened = Popup::AnyOpened.Add([this](const std::string& n) { openedNames.push_back(n); });
+  }
+  void TearDown() override { Popup::AnyOpened.Remove(opened); }
+
+  // Loads the scene and runs its first frame (GameLogic::Start) and the next (the start popup).
+  void Launch() {
+    ASSERT_TRUE(LoadScene(files, "Test", kGameScene));
+    game = GameLogic::Instance.get();
+    ASSERT_NE(game, nullptr);
+    world.Step(2);
+  }
+  GameScreen* screen() const { return GameScreen::Instance.get(); }
+  std::string Top() const {
+    const auto& s = screen()->CurrentPopupsP;
+    return s.empty() || !s.back() ? "" : s.back()->GetName();
+  }
+  // Closes the start popup and lets its close finish.
+  void StartLevel() {
+    ASSERT_EQ(Top(), "StartGamePopup");
+    screen()->CloseCurrentPopup();
+    world.Step();
+  }
+  void TapBackdrop() {
+    ASSERT_FALSE(screen()->CurrentPanels().empty());
+    PointerDown* down = screen()->CurrentPanels().back()->GetComponent<PointerDown>();
+    ASSERT_NE(down, nullptr);
+    down->OnPointerDown({});
+    world.Step();
+  }
+
+  TestWorld world;
+  TempAssets files;
+  TempDataFolder data;
+  GameLogic* game = nullptr;
+  Event<const std::string&>::Token opened = 0;
+  std::vector<std::string> openedNames;
+};
+
+TEST_F(GameLogicTest, TheLevelWaitsAtTheStartPopupAndStartsWhenItCloses) {
+  files.Write("Levels/T0", R"({"$type": "LevelInfo", "randomOrder": false,
+      "startElement": "@Templates/Pieces/P10", "finishElement": "@Templates/Pieces/P10",
+      "fog": {"enabled": true, "color": [0.2, 0.4, 0.6], "startDistance": 12, "endDistance": 40}})");
+  int changed = 0, started = 0;
+  GameLogic::LevelChanged.Add([&] { ++changed; });
+  ASSERT_TRUE(LoadScene(files, "Test", kGameScene));
+  game = GameLogic::Instance.get();
+  game->Started.Add([&] { ++started; });
+  EXPECT_EQ(Time::targetFrameRate, 60);
+  world.Step();
+
+  EXPECT_EQ(changed, 1);
+  EXPECT_EQ(GlobalParameters::AttemptCount(), 1);
+  EXPECT_TRUE(RenderSettings::fog);
+  EXPECT_EQ(RenderSettings::fogStartDistance, 12.f);
+  EXPECT_EQ(RenderSettings::fogEndDistance, 40.f);
+  EXPECT_EQ(RenderSettings::fogColor, Color(0.2f, 0.4f, 0.6f));
+  EXPECT_EQ(game->_camera->target.get(), game->Player()->transform);
+  ASSERT_EQ(GameLogic::IGenerators.size(), 2u);
+  EXPECT_NE(dynamic_cast<EnvGenerate*>(GameLogic::IGenerators[0].get()), nullptr);
+  EXPECT_NE(dynamic_cast<LevelGenerator*>(GameLogic::IGenerators[1].get()), nullptr);
+  EXPECT_NE(FindObjectOfType<EnvGenerate>()->Environment(), nullptr);
+  EXPECT_EQ(FindObjectOfType<LevelGenerator>()->ObjectsInGame().size(), 2u);
+  EXPECT_TRUE(openedNames.empty());  // opening waits a frame
+
+  world.Step();
+  EXPECT_EQ(openedNames, std::vector<std::string>{"StartGamePopup"});
+  EXPECT_FALSE(game->IsStarted());
+  game->LevelWin();  // no verdict before the start
+  EXPECT_EQ(started, 0);
+  StartLevel();
+  EXPECT_TRUE(game->IsStarted());
+  EXPECT_TRUE(game->IsPlaying());
+  EXPECT_EQ(started, 1);
+  EXPECT_TRUE(data.Progression().empty());  // the first start after launch sends no Start
+}
+
+TEST_F(GameLogicTest, NextLevelWalksTheTutorialThenLoopsTheMainList) {
+  Launch();
+  struct Step {
+    int t, g, l;
+    const char* nowPlaying;
+  };
+  // 2 tutorial levels, 3 main levels.
+  const Step steps[] = {{1, 0, 1, "T1"}, {2, 0, 2, "M0"}, {2, 1, 3, "M1"},
+                        {2, 2, 4, "M2"}, {2, 0, 5, "M0"}, {2, 1, 6, "M1"}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.nowPlaying);
+    game->NextLevel();
+    world.Step(2);
+    EXPECT_EQ(Prefs::GetInt("LevelNumberT"), s.t);
+    EXPECT_EQ(Prefs::GetInt("LevelNumberG"), s.g);
+    EXPECT_EQ(Prefs::GetInt("l"), s.l);
+    EXPECT_EQ(Prefs::GetInt("TUTORIAL_COMPLETED"), 1);  // already after the first call
+    EXPECT_EQ(Prefs::GetInt("ATTEMPT_COUNT_" + std::to_string(s.g)), 1);  // reset, then started
+    EXPECT_EQ(game->CurrentLevel()->GetName(), s.nowPlaying);
+    EXPECT_EQ(Top(), "StartGamePopup");
+    EXPECT_FALSE(game->IsStarted());
+  }
+  EXPECT_EQ(data.Progression(),
+            (std::vector<std::string>{"Complete T0", "Start T1", "Complete T1", "Start M0",
+                                      "Complete M0", "Start M1", "Complete M1", "Start M2",
+                                      "Complete M2", "Start M0", "Complete M0", "Start M1"}));
+}
+
+TEST_F(GameLogicTest, EveryStartCountsAnAttemptAndEveryRestartSendsStart) {
+  Launch();
+  Prefs::SetInt("LevelNumberT", 2);  // tutorial done: main index 0
+  for (int i = 0; i < 2; ++i) {
+    game->Restart();
+    world.Step(2);
+  }
+  EXPECT_EQ(Prefs::GetInt("ATTEMPT_COUNT_0"), 3);
+  EXPECT_EQ(data.Progression(), (std::vector<std::string>{"Start M0", "Start M0"}));
+  // Every restart rebuilds the pieces: the old ones are gone, as many new ones stand.
+  EXPECT_EQ(FindObjectsOfType<GameElement>().size(), 4u);  // the environment and three pieces
+}
+
+TEST_F(GameLogicTest, TheFirstVerdictWinsAndItsPopupOpensThreeScaledSecondsLater) {
+  struct Case {
+    const char* what;
+    bool winFirst;
+    const char* popup;
+    std::vector<std::string> events;
+  };
+  const Case cases[] = {
+      {"win, then fail", true, "Level Win Sequence", {}},
+      {"fail, then win", false, "LosePopup", {"Fail T0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Engine::Reset();
+    Resources::UnloadAll();
+    Prefs::DeleteAll();
+    std::filesystem::remove(data.dir() / "analytics.jsonl");
+    openedNames.clear();
+    Launch();
+    StartLevel();
+    int ended = 0;
+    std::vector<bool> verdicts;
+    game->Ended.Add([&] { ++ended; });
+    const auto token = GameLogic::VerdictGiven.Add([&](bool win, const std::string& level) {
+      verdicts.push_back(win);
+      EXPECT_EQ(level, "T0");
+    });
+    Time::timeScale = 0.5f;  // slow motion stretches the delay
+    if (c.winFirst) {
+      game->LevelWin();
+      game->LevelFail();
+    } else {
+      game->LevelFail();
+      game->LevelWin();
+    }
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(verdicts, std::vector<bool>{c.winFirst});
+    EXPECT_FALSE(game->IsStarted());
+    game->IsPaused = true;  // the pause flag does not hold the delay back
+    world.StepSeconds(5.8f);
+    EXPECT_EQ(openedNames, std::vector<std::string>{"StartGamePopup"});
+    world.StepSeconds(0.4f);
+    ASSERT_GE(openedNames.size(), 2u);
+    EXPECT_EQ(openedNames[1], c.popup);
+    EXPECT_EQ(data.Progression(), c.events);
+    GameLogic::VerdictGiven.Remove(token);
+    Time::timeScale = 1.f;
+  }
+}
+
+TEST_F(GameLogicTest, PauseTogglesAndOpensItsPopupOnlyWhenPausing) {
+  Launch();
+  StartLevel();
+  openedNames.clear();
+
+  game->SetPause();
+  game->SetPause();
+  world.Step();
+  EXPECT_FALSE(game->IsPaused);
+  EXPECT_EQ(openedNames, std::vector<std::string>{"PausePopup"});
+  screen()->CloseCurrentPopup();
+  world.Step();
+
+  // A tap on the pause popup's backdrop closes it and leaves the game paused; the next
+  // SetPause resumes without a popup.
+  game->SetPause();
+  world.Step();
+  TapBackdrop();
+  EXPECT_TRUE(game->IsPaused);
+  EXPECT_FALSE(game->IsPlaying());
+  EXPECT_EQ(Top(), "");
+  game->SetPause();
+  world.Step();
+  EXPECT_FALSE(game->IsPaused);
+  EXPECT_EQ(openedNames.size(), 2u);
+
+  // The settings popup resumes when it closes, however it closes.
+  game->SetPauseSettings();
+  EXPECT_TRUE(game->IsPaused);
+  world.Step();
+  EXPECT_EQ(Top(), "SettingsPopup");
+  TapBackdrop();
+  EXPECT_FALSE(game->IsPaused);
+  EXPECT_EQ(openedNames.back(), "SettingsPopup");
+}
+
+TEST_F(GameLogicTest, AnEmptyMainListIsReportedOnceAndTheGameGoesOn) {
+  files.Write("Configs/LevelsConfig", R"({"$type": "LevelsConfig", "tutorial": [], "main": []})");
+  Log::Capture log;
+  Launch();
+  EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Levels not found"));
+  StartLevel();
+  EXPECT_TRUE(game->IsStarted());
+  game->NextLevel();
+  world.Step(2);
+  EXPECT_EQ(Top(), "StartGamePopup");
+  EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+}
+
+}  // namespace
+}  // namespace aegis::testing
+
+namespace aegis::testing {
+namespace {
+
+// The developer overlay in the small game scene.
+class GuiTest : public GameLogicTest {
+ protected:
+  void LaunchWithOverlay(bool show) {
+    Gui::showOverlay = show;
+    std::string scene = kGameScene;
+    scene.replace(scene.rfind("]}"), 2, R"(,
+      {"id": "params", "name": "Params", "components": [{"$type": "Params"}]},
+      {"id": "gui", "name": "Gui", "parent": "#ui", "components": [{"$type": "Gui",
+        "restartButton": "#restart", "changeDragSettingsButton": "#drag", "moveDistInfoLabel": "#info"}]},
+      {"id": "restart", "parent": "#gui", "components": [{"$type": "Image"}, {"$type": "Button"}]},
+      {"id": "drag", "parent": "#gui", "components": [{"$type": "Image"}, {"$type": "Button"}],
+       "children": [{"name": "Text", "components": [{"$type": "Text"}]}]},
+      {"id": "info", "parent": "#gui", "components": [{"$type": "Text"}]}
+    ]})");
+    ASSERT_TRUE(LoadScene(files, "Test", scene));
+    game = GameLogic::Instance.get();
+    world.Step(2);
+  }
+  void TearDown() override {
+    Gui::showOverlay = false;
+    GameLogicTest::TearDown();
+  }
+};
+
+TEST_F(GuiTest, RestartRebuildsTheFirstGeneratorAndTheOtherButtonFlipsTheDragSetup) {
+  LaunchWithOverlay(true);
+  Gui* gui = Gui::Instance.get();
+  ASSERT_NE(gui, nullptr);
+  EnvGenerate* env = FindObjectOfType<EnvGenerate>();
+  const Ref<GameObject> before(env->Environment());
+  const std::size_t pieces = FindObjectOfType<LevelGenerator>()->ObjectsInGame().size();
+  gui->restartButton->Press();
+  world.Step();
+  EXPECT_FALSE(before);
+  EXPECT_NE(env->Environment(), nullptr);
+  EXPECT_EQ(FindObjectOfType<LevelGenerator>()->ObjectsInGame().size(), pieces);
+
+  Text* label = gui->changeDragSettingsButton->transform->Find("Text")->gameObject->GetComponent<Text>();
+  EXPECT_EQ(label->text, "Set Bigger Drag Diff");
+  gui->changeDragSettingsButton->Press();
+  world.Step();
+  EXPECT_TRUE(Params::Instance->isBiggerDragSetupEnabled);
+  EXPECT_EQ(label->text, "Set Init Drag Diff");
+}
+
+TEST_F(GuiTest, HiddenWithoutTheFlagYetStillTakesTheTimerText) {
+  LaunchWithOverlay(false);
+  Gui* gui = Gui::Instance.get();
+  ASSERT_NE(gui, nullptr);
+  EXPECT_FALSE(gui->gameObject->activeSelf());
+  gui->SetMoveDistInfoLabelText("1.5");
+  EXPECT_EQ(gui->moveDistInfoLabel->text, "1.5");
+}
+
+TEST_F(GameLogicTest, TheLevelCounterShowsTheAdvancesPlusOneAndFollowsEachLevel) {
+  Prefs::SetInt("l", 4);
+  std::string scene = kGameScene;
+  scene.replace(scene.rfind("]}"), 2, R"(,
+    {"id": "count", "parent": "#ui", "components": [{"$type": "Text"}, {"$type": "LevelCountText"}]}]})");
+  ASSERT_TRUE(LoadScene(files, "Test", scene));
+  Text* label = FindObjectOfType<LevelCountText>()->GetComponent<Text>();
+  EXPECT_EQ(label->text, "LEVEL 5");
+  world.Step(2);
+  GameLogic::Instance->NextLevel();
+  EXPECT_EQ(label->text, "LEVEL 6");
+}
+
+}  // namespace
+}  // namespace aegis::testing

@@ -1,0 +1,121 @@
+// The shipped game scene, headless, with a fresh data folder: popups are tapped through the
+// pointer as a player would, verdicts are scripted; the tutorial and then the main levels go by
+// and the preference store keeps the counters.
+#include <gtest/gtest.h>
+
+#include "audio/BackgroundSound.h"
+#include "audio/SoundFx.h"
+#include "game/EnvGenerate.h"
+#include "game/GameLogic.h"
+#include "game/GameTestSupport.h"
+#include "game/LevelGenerator.h"
+#include "platform/assets/Resources.h"
+#include "platform/assets/SceneLoader.h"
+#include "platform/core/Log.h"
+#include "platform/render/RenderSettings.h"
+#include "support/TestWorld.h"
+#include "ui/Popup.h"
+#include "ui/PopupTapper.h"
+
+namespace aegis::testing {
+namespace {
+
+class GameScenario : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previousRoot = Resources::Root();
+    Resources::SetRoot(std::filesystem::path(AEGIS_SOURCE_DIR) / "assets");
+    ASSERT_TRUE(Prefs::Open(data.dir()));
+    SceneLoader::Install();
+    PopupTapper::Enable(0.5f);
+  }
+  void TearDown() override {
+    PopupTapper::Disable();
+    Resources::SetRoot(previousRoot);
+  }
+
+  // Steps until the level has started (the start popup was tapped), then gives the verdict and
+  // steps until the next start has begun (the level after a win, the same one after a fail).
+  void Play(bool win) {
+    ASSERT_TRUE(world.StepUntil([&] { return game()->IsStarted(); }, 600))
+        << "start popup not tapped";
+    const int before = restarts;
+    if (win)
+      game()->LevelWin();
+    else
+      game()->LevelFail();
+    ASSERT_TRUE(world.StepUntil([&] { return restarts > before; }, 1200)) << "no restart";
+  }
+  GameLogic* game() const { return GameLogic::Instance.get(); }
+  std::vector<std::string> PieceNames() const {
+    std::vector<std::string> names;
+    for (const auto& p : FindObjectOfType<LevelGenerator>()->ObjectsInGame())
+      names.push_back(p->GetName());
+    return names;
+  }
+
+  TestWorld world;
+  TempDataFolder data;
+  std::filesystem::path previousRoot;
+  int restarts = 0;
+};
+
+TEST_F(GameScenario, TutorialThenMainLevelsAdvanceAndTheCountersPersist) {
+  Log::Capture log;
+  ASSERT_EQ(SceneManager::BuildList().size(), 2u);
+  ASSERT_TRUE(SceneManager::LoadSceneNow(SceneManager::BuildList()[1]));
+  GameLogic::LevelChanged.Add([&] { ++restarts; });
+  bool winSounded = false;
+  const auto token = Popup::AnyOpened.Add([&](const std::string& name) {
+    if (name != "Level Win Sequence") return;
+    for (SoundFx* fx : FindObjectsOfType<SoundFx>())
+      winSounded |= fx->audioSource->clip && fx->audioSource->clip->GetName() == "Win";
+  });
+  world.Step();
+  EXPECT_EQ(game()->CurrentLevel()->GetName(), "Tutorial1");
+  EXPECT_EQ(PieceNames(), (std::vector<std::string>{"Start", "Meadow", "Finish"}));
+  EXPECT_EQ(FindObjectOfType<EnvGenerate>()->Environment()->transform->position(),
+            Vector3(0, 0, -10));
+  AudioSource* music = BackgroundSound::Instance->src.get();
+  EXPECT_TRUE(music->isPlaying());
+  EXPECT_EQ(music->clip->GetName(), "BackgroundMusic");
+
+  Play(true);  // Tutorial1
+  Play(true);  // Tutorial2
+  EXPECT_EQ(game()->CurrentLevel()->GetName(), "Level1");
+  EXPECT_EQ(PieceNames(),
+            (std::vector<std::string>{"Start", "Meadow", "Grove", "Meadow", "Finish"}));
+  EXPECT_TRUE(RenderSettings::fog);
+  EXPECT_EQ(RenderSettings::fogEndDistance, 64.f);
+  Play(true);   // Level1
+  Play(false);  // Level2, lost: the lose popup restarts it
+  EXPECT_EQ(game()->CurrentLevel()->GetName(), "Level2");
+  EXPECT_EQ(Prefs::GetInt("ATTEMPT_COUNT_1"), 2);
+  for (int i = 0; i < 6; ++i) Play(true);  // Level2 .. Level6, then Level1 again
+  EXPECT_EQ(game()->CurrentLevel()->GetName(), "Level2");
+  EXPECT_TRUE(winSounded);
+  Popup::AnyOpened.Remove(token);
+
+  const std::vector<std::string> expected = {
+      "Complete Tutorial1", "Start Tutorial2", "Complete Tutorial2", "Start Level1",
+      "Complete Level1",    "Start Level2",    "Fail Level2",        "Start Level2",
+      "Complete Level2",    "Start Level3",    "Complete Level3",    "Start Level4",
+      "Complete Level4",    "Start Level5",    "Complete Level5",    "Start Level6",
+      "Complete Level6",    "Start Level1",    "Complete Level1",    "Start Level2"};
+  EXPECT_EQ(data.Progression(), expected);
+
+  // On disk, as the next launch will find them.
+  Prefs::Close();
+  ASSERT_TRUE(Prefs::Open(data.dir()));
+  EXPECT_EQ(Prefs::GetInt("LevelNumberT"), 2);
+  EXPECT_EQ(Prefs::GetInt("LevelNumberG"), 1);
+  EXPECT_EQ(Prefs::GetInt("l"), 9);
+  EXPECT_EQ(Prefs::GetString("LEVELNUM"), "10");
+  EXPECT_EQ(Prefs::GetInt("TUTORIAL_COMPLETED"), 1);
+  EXPECT_EQ(Prefs::GetInt("ATTEMPT_COUNT_1"), 1);
+  EXPECT_EQ(Prefs::GetInt("sound_enabled"), 1);
+  EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+}
+
+}  // namespace
+}  // namespace aegis::testing

@@ -1,0 +1,58 @@
+#!/usr/bin/env python3
+"""Draws the UI toolkit's basic shapes as PNGs (Python 3 standard library only): a rounded
+panel for 9-slicing, a circle and a soft shadow. White, so images tint them with their colour.
+
+    tools/uisprites/uisprites.py [OUT_DIR]    (default: assets/Textures/UI)
+"""
+import math
+import os
+import struct
+import sys
+import zlib
+
+
+def png(path, width, height, alpha_at):
+    """Writes white RGBA pixels whose alpha is alpha_at(x, y) in 0..1 (y from the top)."""
+    rows = bytearray()
+    for y in range(height):
+        rows.append(0)  # no filter
+        for x in range(width):
+            a = max(0.0, min(1.0, alpha_at(x + 0.5, y + 0.5)))
+            rows += bytes((255, 255, 255, int(round(a * 255))))
+
+    def chunk(kind, data):
+        c = struct.pack(">I", len(data)) + kind + data
+        return c + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n")
+        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)))
+        f.write(chunk(b"IDAT", zlib.compress(bytes(rows), 9)))
+        f.write(chunk(b"IEND", b""))
+
+
+def rounded_distance(x, y, w, h, r):
+    """Signed distance to a rounded rectangle filling w × h (negative inside)."""
+    qx = abs(x - w / 2) - (w / 2 - r)
+    qy = abs(y - h / 2) - (h / 2 - r)
+    outside = math.hypot(max(qx, 0), max(qy, 0))
+    return outside + min(max(qx, qy), 0) - r
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "assets", "Textures", "UI")
+    os.makedirs(out, exist_ok=True)
+    # Corner radius 48 px in a 128 px square: slice borders of 56 keep the corners whole.
+    png(os.path.join(out, "RoundedPanel.png"), 128, 128,
+        lambda x, y: 0.5 - rounded_distance(x, y, 128, 128, 48))
+    png(os.path.join(out, "Circle.png"), 128, 128,
+        lambda x, y: 0.5 - (math.hypot(x - 64, y - 64) - 63))
+    # A blurred rounded rectangle: 24 px of soft edge around a 48 px radius.
+    png(os.path.join(out, "SoftShadow.png"), 160, 160,
+        lambda x, y: 0.55 * (1 - min(1.0, max(0.0, (rounded_distance(x, y, 160, 160, 72) + 24) / 24)) ** 2))
+    print("wrote RoundedPanel.png, Circle.png, SoftShadow.png to " + os.path.normpath(out))
+
+
+if __name__ == "__main__":
+    main()
