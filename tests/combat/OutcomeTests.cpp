@@ -1,0 +1,262 @@
+// The fire director, the outcome checkers and the combat displays.
+#include <gtest/gtest.h>
+
+#include "combat/AliveUnitsCount.h"
+#include "combat/AllUnitDeathChecker.h"
+#include "combat/CombatTestSupport.h"
+#include "combat/Game.h"
+#include "combat/HealthProgressbar.h"
+#include "combat/PlayerStats.h"
+#include "combat/UnitEnemy.h"
+#include "control/MoveInPoints.h"
+#include "control/PlayerMovement.h"
+#include "game/GameLogic.h"
+#include "game/GameTestSupport.h"
+#include "game/Params.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+
+namespace aegis {
+namespace {
+
+using testing::AddUnit;
+using testing::TestWorld;
+
+// A started level: GameLogic over a one-level catalogue, no popups (so it starts at once).
+struct LevelRig {
+  TestWorld world;
+  testing::TempAssets files;
+  testing::TempDataFolder data;
+  Log::Capture quiet;
+  GameLogic* logic = nullptr;
+  std::vector<bool> verdicts;
+  Event<bool, const std::string&>::Token token = 0;
+
+  LevelRig() {
+    testing::WriteSimpleLevels(files, 0, 1);
+    GameObject::Create("Params")->AddComponent<Params>();
+    logic = GameObject::Create("GameLogic")->AddComponent<GameLogic>();
+    token = GameLogic::VerdictGiven.Add(
+        [this](bool win, const std::string&) { verdicts.push_back(win); });
+    world.Step();
+  }
+  ~LevelRig() { GameLogic::VerdictGiven.Remove(token); }
+};
+
+// A checker over `count` units of one side, each a child holder.
+AllUnitDeathChecker* MakeChecker(bool loseOrWin, int count, std::vector<Health*>& healths,
+                                 int decorations = 0) {
+  GameObject* root = GameObject::Create(loseOrWin ? "Civilians" : "Enemies");
+  root->SetActive(false);
+  for (int i = 0; i < count; ++i) {
+    GameObject* go = GameObject::Create("Unit", root->transform);
+    Unit* u = AddUnit(go, 1, !loseOrWin);
+    go->SetActive(false);
+    UnitHolder* h;
+    if (loseOrWin) {
+      auto* c = go->AddComponent<CivilHuman>();
+      c->unit = u;
+      h = c;
+    } else {
+      h = go->AddComponent<EnemyTerrorist>();
+    }
+    h->_unit = u;
+    go->SetActive(true);
+    healths.push_back(u->health.get());
+  }
+  for (int i = 0; i < decorations; ++i) GameObject::Create("Decoration", root->transform);
+  auto* checker = root->AddComponent<AllUnitDeathChecker>();
+  checker->LoseOrWin = loseOrWin;
+  root->SetActive(true);
+  return checker;
+}
+
+TEST(Combat, CheckerReportsOnceWhenItsLastUnitDies) {
+  LevelRig rig;
+  ASSERT_TRUE(rig.logic->IsStarted());
+  std::vector<Health*> enemies;
+  MakeChecker(false, 2, enemies);
+  enemies[0]->DealDamage(1);
+  EXPECT_TRUE(rig.verdicts.empty());
+  enemies[1]->DealDamage(1);
+  enemies[1]->DealDamage(1);  // more damage events after the verdict
+  EXPECT_EQ(rig.verdicts, std::vector<bool>{true});
+}
+
+TEST(Combat, CiviliansCheckerCountsHoldersOnlyAndFailsTheLevel) {
+  LevelRig rig;
+  std::vector<Health*> civs;
+  AllUnitDeathChecker* checker = MakeChecker(true, 4, civs, 1);
+  EXPECT_EQ(checker->_humans.size(), 4u);
+  GameObject* label = GameObject::Create("Label");
+  label->SetActive(false);
+  auto* text = label->AddComponent<Text>();
+  label->AddComponent<AliveUnitsCount>();
+  label->SetActive(true);
+  EXPECT_EQ(text->text, "alive units:4");
+  for (Health* h : civs) h->DealDamage(1);
+  EXPECT_EQ(rig.verdicts, std::vector<bool>{false});
+}
+
+TEST(Combat, FireSequenceUsesTheFirstEntryCoveringTheLivingEnemies) {
+  TestWorld world;
+  auto* game = GameObject::Create("Game")->AddComponent<Game>();
+  game->fireSequenceInfos = {{2, 1.f}, {5, 0.5f}};
+  std::vector<Health*> hs;
+  for (int i = 0; i < 6; ++i) {
+    Unit* u = AddUnit(GameObject::Create("Enemy"), 1, true);
+    game->enemiesUnits.push_back(u);
+    hs.push_back(u->health.get());
+  }
+  // living enemies → delay
+  const std::vector<std::pair<int, float>> rows = {
+      {6, 0.5f}, {5, 0.5f}, {3, 0.5f}, {2, 1.f}, {1, 1.f}};
+  int alive = 6;
+  for (auto [count, delay] : rows) {
+    while (alive > count) hs[static_cast<std::size_t>(--alive)]->DealDamage(1);
+    EXPECT_FLOAT_EQ(game->GetCurrentFireSequence()->shootDelay, delay) << count << " alive";
+  }
+  game->fireSequenceInfos.clear();
+  EXPECT_EQ(game->GetCurrentFireSequence(), nullptr);
+}
+
+// A level with one enemy (two ready guns and a hidden one) and one civilian.
+struct DirectorRig : LevelRig {
+  Game* game;
+  std::vector<int> shots;  // per gun
+
+  explicit DirectorRig(float chance) {
+    std::vector<Health*> civs;
+    AllUnitDeathChecker* checker = MakeChecker(true, 1, civs);
+    GameObject* stats = GameObject::Create("Stats");
+    stats->SetActive(false);
+    auto* ps = stats->AddComponent<PlayerStats>();
+    ps->civilsHumansHolder = checker->transform;
+    stats->SetActive(true);
+    GameObject* shield = GameObject::Create("Shield");
+    shield->AddComponent<PlayerMovement>()->playerStats = ps;
+
+    GameObject* enemy = GameObject::Create("Enemy");
+    Unit* u = AddUnit(enemy, 1, true);
+    enemy->SetActive(false);
+    auto* e = enemy->AddComponent<EnemyTerrorist>();
+    e->_unit = u;
+    for (int i = 0; i < 3; ++i) {
+      GameObject* g = GameObject::Create("Gun", enemy->transform);
+      e->guns.push_back(g->AddComponent<Gun>());
+    }
+    enemy->SetActive(true);
+    e->guns[2]->HideCurrentModel();
+    shots.assign(3, 0);
+    game = GameObject::Create("Game")->AddComponent<Game>();
+    game->_changeToShot = chance;
+    game->fireSequenceInfos = {{5, 0.5f}};
+    world.Step();
+  }
+  int Volleys() const { return shots[0]; }
+};
+
+TEST(Combat, ShotChanceDecidesEachExpiry) {
+  for (float chance : {0.f, 30.f, 100.f}) {
+    DirectorRig rig(chance);
+    int volleys = 0;
+    const auto t = Gun::OnShot.Add([&] { ++volleys; });
+    // Predict the draws: one per expiry, in [0, 100), fire when chance > r.
+    const RandomState state = Random::GetState();
+    int expected = 0;
+    for (int i = 0; i < 20; ++i) {
+      const int r = Random::Range(0, 100);
+      if (chance > static_cast<float>(r)) {
+        expected += 2;        // two ready guns, the hidden one stays silent
+        Random::Range(0, 1);  // the enemy pick
+        Random::Range(0, 1);  // the target pick
+      }
+    }
+    Random::SetState(state);
+    rig.world.StepSeconds(20 * 0.5f + 0.25f);
+    Gun::OnShot.Remove(t);
+    EXPECT_EQ(volleys, expected) << chance;
+    if (chance == 0.f) {
+      EXPECT_EQ(volleys, 0);
+    }
+    if (chance == 100.f) {
+      EXPECT_EQ(volleys, 40);
+    }
+  }
+}
+
+TEST(Combat, PausedDirectorStandsStill) {
+  DirectorRig rig(100.f);
+  rig.world.StepSeconds(0.2f);
+  const float before = rig.game->sequenceFireTimer.currentTime;
+  rig.logic->IsPaused = true;
+  rig.world.StepSeconds(1.f);
+  EXPECT_FLOAT_EQ(rig.game->sequenceFireTimer.currentTime, before);
+}
+
+TEST(Combat, MissingFireSequenceIsReported) {
+  TestWorld world;
+  Log::Capture log;
+  GameObject* go = GameObject::Create("Game");
+  go->SetActive(false);
+  go->AddComponent<Game>()->fireSequenceInfos.clear();
+  go->SetActive(true);
+  world.Step();
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Wtf sequnce not found"));
+}
+
+TEST(Combat, ProgressbarScalesAndHides) {
+  TestWorld world;
+  GameObject* root = GameObject::Create("Bar");
+  GameObject* bar = GameObject::Create("Fill", root->transform);
+  GameObject* bg = GameObject::Create("Bg", root->transform);
+  bar->transform->SetLocalScale({2.f, 1.f, 1.f});
+  auto* p = root->AddComponent<Progressbar>();
+  p->bar = bar;
+  p->barBg = bg;
+  world.Step();
+  p->SetupProgressbar(100.f, -1.f);
+  EXPECT_FLOAT_EQ(bar->transform->localScale().x, 2.f);
+  p->UpdateProgressbar(50.f);
+  EXPECT_FLOAT_EQ(bar->transform->localScale().x, 1.f);
+  p->UpdateProgressbar(0.f);
+  EXPECT_FALSE(bar->activeSelf());
+  EXPECT_FALSE(bg->activeSelf());
+}
+
+TEST(Combat, HealthBarHidesForOneHitUnitsAndAtDeath) {
+  for (int maxHP : {1, 4}) {
+    TestWorld world;
+    Health* h = testing::AddHealth(GameObject::Create("Unit"), maxHP);
+    GameObject* go = GameObject::Create("HealthBar");
+    go->SetActive(false);
+    go->AddComponent<Progressbar>();
+    go->AddComponent<HealthProgressbar>()->_damagable = h;
+    go->SetActive(true);
+    world.Step();
+    EXPECT_EQ(go->activeSelf(), maxHP != 1);
+    if (maxHP == 1) continue;
+    h->DealDamage(4);
+    world.Step();
+    EXPECT_FALSE(go->activeSelf());
+  }
+}
+
+TEST(Combat, MoveInPointsWalksBackAndForth) {
+  LevelRig rig;
+  GameObject* go = GameObject::Create("Walker");
+  go->SetActive(false);
+  auto* m = go->AddComponent<MoveInPoints>();
+  m->_points = {{{0.f, 0.f, 0.f}}, {{1.f, 0.f, 0.f}}, {{2.f, 0.f, 0.f}}};
+  m->_speed = 100.f;  // reaches each point in one step
+  go->SetActive(true);
+  std::vector<int> order{m->_currentIndex};
+  for (int i = 0; i < 40 && order.size() < 9; ++i) {
+    rig.world.Step();
+    if (m->_currentIndex != order.back()) order.push_back(m->_currentIndex);
+  }
+  EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 1, 0, 1, 2, 1, 0}));
+}
+
+}  // namespace
+}  // namespace aegis
