@@ -35,6 +35,7 @@ const char* UsageText() {
          "  --events            print progression events, verdicts and popups as JSON lines\n"
          "  --dev               show the developer overlay\n"
          "  --tap-popups        tap the topmost popup half a second after it opens\n"
+         "  --bot[=idle]        let the built-in player play (idle: it never moves the shield)\n"
          "  --input FILE        replay recorded input\n"
          "  --record FILE       record input\n"
          "  --validate [DIR]    check every asset, template and scene; exit 1 on problems\n";
@@ -61,6 +62,9 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.dev = true;
     } else if (a == "--tap-popups") {
       o.tapPopups = true;
+    } else if (a == "--bot" || a == "--bot=idle") {
+      o.bot = true;
+      o.botIdle = a == "--bot=idle";
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--frames") {

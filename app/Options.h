@@ -22,6 +22,8 @@ struct Options {
   bool events = false;
   bool dev = false;        // --dev: show the developer overlay
   bool tapPopups = false;  // --tap-popups: tap the topmost popup 0.5 s after it opens
+  bool bot = false;        // --bot: the built-in player holds the shield (taps popups too)
+  bool botIdle = false;    // --bot=idle: it taps popups but never moves the shield
   bool validate = false;
   std::string validateDir;
   bool help = false;

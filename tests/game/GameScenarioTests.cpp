@@ -5,6 +5,9 @@
 
 #include "audio/BackgroundSound.h"
 #include "audio/SoundFx.h"
+#include "combat/BulletProjectile.h"
+#include "combat/CivilHuman.h"
+#include "combat/UnitEnemy.h"
 #include "game/EnvGenerate.h"
 #include "game/GameLogic.h"
 #include "game/GameTestSupport.h"
@@ -73,7 +76,7 @@ TEST_F(GameScenario, TutorialThenMainLevelsAdvanceAndTheCountersPersist) {
   });
   world.Step();
   EXPECT_EQ(game()->CurrentLevel()->GetName(), "Tutorial1");
-  EXPECT_EQ(PieceNames(), (std::vector<std::string>{"Start", "Meadow", "Finish"}));
+  EXPECT_EQ(PieceNames(), (std::vector<std::string>{"Start", "ArenaTutorial1", "Finish"}));
   EXPECT_EQ(FindObjectOfType<EnvGenerate>()->Environment()->transform->position(),
             Vector3(0, 0, -10));
   AudioSource* music = BackgroundSound::Instance->src.get();
@@ -84,7 +87,7 @@ TEST_F(GameScenario, TutorialThenMainLevelsAdvanceAndTheCountersPersist) {
   Play(true);  // Tutorial2
   EXPECT_EQ(game()->CurrentLevel()->GetName(), "Level1");
   EXPECT_EQ(PieceNames(),
-            (std::vector<std::string>{"Start", "Meadow", "Grove", "Meadow", "Finish"}));
+            (std::vector<std::string>{"Start", "ArenaBurst", "Grove", "Meadow", "Finish"}));
   EXPECT_TRUE(RenderSettings::fog);
   EXPECT_EQ(RenderSettings::fogEndDistance, 64.f);
   Play(true);   // Level1
@@ -114,6 +117,43 @@ TEST_F(GameScenario, TutorialThenMainLevelsAdvanceAndTheCountersPersist) {
   EXPECT_EQ(Prefs::GetInt("TUTORIAL_COMPLETED"), 1);
   EXPECT_EQ(Prefs::GetInt("ATTEMPT_COUNT_1"), 1);
   EXPECT_EQ(Prefs::GetInt("sound_enabled"), 1);
+  EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+}
+
+
+// Nobody holds the shield: the enemies' bullets reach the civilians and the level is lost; the
+// restart rebuilds the fight with living units.
+TEST_F(GameScenario, AnUntouchedShieldLosesTheFirstFightAndTheRestartBringsFreshUnits) {
+  Log::Capture log;
+  ASSERT_TRUE(SceneManager::LoadSceneNow(SceneManager::BuildList()[1]));
+  GameLogic::LevelChanged.Add([&] { ++restarts; });
+  std::vector<bool> verdicts;
+  const auto token = GameLogic::VerdictGiven.Add(
+      [&](bool win, const std::string&) { verdicts.push_back(win); });
+  auto living = [](auto units) {
+    int n = 0;
+    for (UnitHolder* u : units) n += u->unit() && !u->unit()->IsDead();
+    return n;
+  };
+  ASSERT_TRUE(world.StepUntil([&] { return game()->IsStarted(); }, 600));
+  EXPECT_EQ(living(FindObjectsOfType<CivilHuman>()), 3);
+  EXPECT_EQ(living(FindObjectsOfType<EnemyTerrorist>()), 2);
+  bool shot = false;
+  ASSERT_TRUE(world.StepUntil([&] {
+    shot |= !FindObjectsOfType<BulletProjectile>().empty();
+    return !verdicts.empty();
+  }, 60 * 60));
+  EXPECT_TRUE(shot);
+  EXPECT_EQ(verdicts, std::vector<bool>{false});
+  EXPECT_EQ(living(FindObjectsOfType<CivilHuman>()), 0);
+
+  const int before = restarts;
+  ASSERT_TRUE(world.StepUntil([&] { return restarts > before && game()->IsStarted(); }, 1200));
+  EXPECT_EQ(game()->CurrentLevel()->GetName(), "Tutorial1");
+  EXPECT_EQ(FindObjectsOfType<CivilHuman>().size(), 3u);
+  EXPECT_EQ(living(FindObjectsOfType<CivilHuman>()), 3);
+  EXPECT_EQ(living(FindObjectsOfType<EnemyTerrorist>()), 2);
+  GameLogic::VerdictGiven.Remove(token);
   EXPECT_EQ(log.Count(LogLevel::Error), 0u);
 }
 

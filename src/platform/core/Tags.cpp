@@ -8,7 +8,9 @@ namespace aegis {
 namespace {
 const std::vector<std::string> kBuiltinTags = {"Untagged", "Respawn",    "Finish",
                                                "EditorOnly", "MainCamera", "Player",
-                                               "GameController"};
+                                               "GameController",
+                                               // the shield: only it marks bullets reflected
+                                               "PlayerShield"};
 std::vector<std::string>& TagList() {
   static std::vector<std::string> tags = kBuiltinTags;
   return tags;
