@@ -1,6 +1,8 @@
 // Runs every benchmark, then prints each tracked ratio from the medians of its two benchmarks.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -13,6 +15,9 @@ namespace {
 
 class CollectingReporter : public benchmark::ConsoleReporter {
  public:
+  // Colours only on a terminal: scripts read the output of tools/bench.sh.
+  CollectingReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
       const std::string name = r.run_name.function_name;
