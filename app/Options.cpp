@@ -38,6 +38,7 @@ const char* UsageText() {
          "  --bot[=idle]        let the built-in player play (idle: it never moves the shield)\n"
          "  --input FILE        replay recorded input\n"
          "  --record FILE       record input\n"
+         "  --safe-area L,T,R,B simulate a phone's cut-out: insets in pixels\n"
          "  --validate [DIR]    check every asset, template and scene; exit 1 on problems\n";
 }
 
@@ -101,6 +102,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       if (!next(o.screenshot)) return std::nullopt;
     } else if (a == "--input") {
       if (!next(o.inputFile)) return std::nullopt;
+    } else if (a == "--safe-area") {
+      if (!next(o.safeArea)) return std::nullopt;
     } else if (a == "--record") {
       if (!next(o.recordFile)) return std::nullopt;
     } else if (a == "--validate") {

@@ -19,6 +19,7 @@ struct Options {
   std::string screenshot;
   std::string inputFile;
   std::string recordFile;
+  std::string safeArea;  // --safe-area L,T,R,B: insets in pixels, a simulated cut-out
   bool events = false;
   bool dev = false;        // --dev: show the developer overlay
   bool tapPopups = false;  // --tap-popups: tap the topmost popup 0.5 s after it opens

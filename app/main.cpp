@@ -32,6 +32,7 @@
 #include "platform/services/AppService.h"
 #include "platform/services/DataFolder.h"
 #include "platform/services/Prefs.h"
+#include "platform/ui/Screen.h"
 #include "ui/Popup.h"
 #include "ui/PopupTapper.h"
 
@@ -141,6 +142,16 @@ int main(int argc, char** argv) {
     AudioSystem::Shutdown();
     Input::Shutdown();
     return 1;
+  }
+
+  if (!opt.safeArea.empty()) {
+    auto insets = Screen::ParseSafeAreaInsets(opt.safeArea);
+    if (!insets) {
+      std::fprintf(stderr, "aegis: --safe-area wants four pixel insets L,T,R,B, not '%s'\n",
+                   opt.safeArea.c_str());
+      return 2;
+    }
+    Screen::SetSimulatedSafeAreaInsets(*insets);
   }
 
   InputReplay replay;
