@@ -1,46 +1,31 @@
-# Test binaries of the modules beyond core; one line each, guarded by the module's target.
-if(TARGET aegis_services)
-  aegis_test(test_services platform/services aegis_services)
-endif()
-if(TARGET aegis_input)
-  aegis_test(test_input platform/input aegis_input)
-endif()
-if(TARGET aegis_audio)
-  aegis_test(test_audio platform/audio aegis_audio)
-endif()
-if(TARGET aegis_assets)
-  aegis_test(test_assets platform/assets aegis_assets)
-endif()
-if(TARGET aegis_config)
-  aegis_test(test_config config aegis_config)
-endif()
-if(TARGET aegis_render)
-  aegis_test(test_render platform/render aegis_render)
-endif()
-if(TARGET aegis_physics)
-  aegis_test(test_physics platform/physics aegis_physics)
-endif()
-if(TARGET aegis_tween)
-  aegis_test(test_tween platform/tween aegis_tween)
-endif()
-if(TARGET aegis_anim)
-  aegis_test(test_anim platform/anim aegis_anim)
-endif()
-if(TARGET aegis_vcam)
-  aegis_test(test_vcam platform/vcam aegis_vcam)
-endif()
-if(TARGET aegis_game)
-  aegis_test(test_game game aegis_game)
-endif()
-if(TARGET aegis_game_audio)
-  aegis_test(test_game_audio audio aegis_game_audio)
-endif()
-if(TARGET aegis_game_ui)
-  aegis_test(test_game_ui ui aegis_game_ui)
-endif()
-if(TARGET aegis_ui)
-  aegis_test(test_ui platform/ui aegis_ui)
-endif()
-if(TARGET aegis_combat)
-  aegis_test(test_combat combat aegis_combat)
-endif()
+# Test binaries of the modules beyond core: binary, folder under tests/, module it tests. A row
+# whose module does not exist (no sources yet) is skipped.
+set(AEGIS_TEST_TABLE
+  test_services   platform/services aegis_services
+  test_input      platform/input    aegis_input
+  test_audio      platform/audio    aegis_audio
+  test_assets     platform/assets   aegis_assets
+  test_config     config            aegis_config
+  test_render     platform/render   aegis_render
+  test_physics    platform/physics  aegis_physics
+  test_tween      platform/tween    aegis_tween
+  test_anim       platform/anim     aegis_anim
+  test_vcam       platform/vcam     aegis_vcam
+  test_ui         platform/ui       aegis_ui
+  test_game       game              aegis_game
+  test_game_audio audio             aegis_game_audio
+  test_game_ui    ui                aegis_game_ui
+  test_combat     combat            aegis_combat
+)
+list(LENGTH AEGIS_TEST_TABLE _n)
+math(EXPR _last "${_n} - 1")
+foreach(_i RANGE 0 ${_last} 3)
+  math(EXPR _j "${_i} + 1")
+  math(EXPR _k "${_i} + 2")
+  list(GET AEGIS_TEST_TABLE ${_i} _name)
+  list(GET AEGIS_TEST_TABLE ${_j} _dir)
+  list(GET AEGIS_TEST_TABLE ${_k} _module)
+  if(TARGET ${_module})
+    aegis_test(${_name} ${_dir} ${_module})
+  endif()
+endforeach()
