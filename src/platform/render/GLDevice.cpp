@@ -257,6 +257,10 @@ void SetRgb(GLint loc, const Color& c) { glUniform3f(loc, c.r, c.g, c.b); }
 
 }  // namespace
 
+unsigned LinkProgram(const std::string& vs, const std::string& fs, const char* name) {
+  return Link(vs, fs, name);
+}
+
 struct GLDevice::Impl {
   int samples = 0;
   GLuint meshProgram = 0, streamProgram = 0, depthProgram = 0;

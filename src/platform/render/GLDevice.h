@@ -4,12 +4,16 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/render/RenderPlan.h"
 #include "platform/render/RenderSystem.h"
 
 namespace aegis::render_detail {
+
+// Compiles and links a vertex + fragment program; 0 (and one error line naming it) on failure.
+unsigned LinkProgram(const std::string& vs, const std::string& fs, const char* name);
 
 class GLDevice {
  public:

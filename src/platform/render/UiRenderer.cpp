@@ -8,6 +8,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
+#include "platform/render/GLDevice.h"
 #include "platform/render/Texture2D.h"
 
 namespace aegis {
@@ -58,37 +59,9 @@ State& S() {
   return s;
 }
 
-GLuint Compile(GLenum type, const char* src) {
-  GLuint sh = glCreateShader(type);
-  glShaderSource(sh, 1, &src, nullptr);
-  glCompileShader(sh);
-  GLint ok = 0;
-  glGetShaderiv(sh, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024];
-    glGetShaderInfoLog(sh, sizeof log, nullptr, log);
-    Log::Error(std::string("ui render: shader does not compile: ") + log);
-    glDeleteShader(sh);
-    return 0;
-  }
-  return sh;
-}
-
 bool MakeObjects(State& s) {
-  const GLuint vs = Compile(GL_VERTEX_SHADER, kVS), fs = Compile(GL_FRAGMENT_SHADER, kFS);
-  if (!vs || !fs) return false;
-  s.program = glCreateProgram();
-  glAttachShader(s.program, vs);
-  glAttachShader(s.program, fs);
-  glLinkProgram(s.program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(s.program, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    Log::Error("ui render: the program does not link");
-    return false;
-  }
+  s.program = render_detail::LinkProgram(kVS, kFS, "ui");
+  if (!s.program) return false;
   s.uTarget = glGetUniformLocation(s.program, "uTarget");
   s.uTexture = glGetUniformLocation(s.program, "uTexture");
   glGenVertexArrays(1, &s.vao);

@@ -8,12 +8,7 @@ AEGIS_REGISTER_CLASS(RawImage);
 
 Texture2D* RawImage::GetTexture() const {
   if (Texture2D* t = _texture.get()) return t;
-  if (texture.empty()) return nullptr;
-  if (_loadedPath != texture) {
-    _loadedPath = texture;
-    _loaded = Texture2D::Load(texture);
-  }
-  return _loaded.get();
+  return _loaded.Get(texture);
 }
 
 void RawImage::OnPopulateMesh(UiMesh& mesh, const Rect& rect, const UiPopulateContext&) {

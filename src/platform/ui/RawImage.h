@@ -23,8 +23,7 @@ class RawImage : public Graphic {
 
  private:
   Ref<Texture2D> _texture;
-  mutable std::string _loadedPath;
-  mutable Ref<Texture2D> _loaded;
+  TextureByPath _loaded;
 };
 
 }  // namespace aegis

@@ -7,14 +7,18 @@ namespace aegis {
 
 AEGIS_REGISTER_CLASS(Sprite);
 
+Texture2D* TextureByPath::Get(const std::string& path) const {
+  if (path.empty()) return nullptr;
+  if (_path != path) {
+    _path = path;
+    _texture = Texture2D::Load(path);
+  }
+  return _texture.get();
+}
+
 Texture2D* Sprite::GetTexture() const {
   if (Texture2D* t = _texture.get()) return t;
-  if (texture.empty()) return nullptr;
-  if (_loadedPath != texture) {
-    _loadedPath = texture;
-    _loaded = Texture2D::Load(texture);
-  }
-  return _loaded.get();
+  return _loaded.Get(texture);
 }
 
 Rect Sprite::rect() const {

@@ -10,6 +10,7 @@
 #include "platform/assets/DataAsset.h"
 #include "platform/core/Math.h"
 #include "platform/render/Texture2D.h"
+#include "platform/ui/UiTypes.h"
 
 namespace aegis {
 
@@ -38,8 +39,7 @@ class Sprite : public DataAsset {
 
  private:
   Ref<Texture2D> _texture;
-  mutable std::string _loadedPath;
-  mutable Ref<Texture2D> _loaded;
+  TextureByPath _loaded;
 };
 
 }  // namespace aegis

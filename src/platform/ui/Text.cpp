@@ -87,31 +87,23 @@ const ui_detail::TextLayoutResult& Text::GetLayout(float pixelScale) const {
   return LayoutFor(rt ? rt->rect() : Rect::zero, pixelScale);
 }
 
-float Text::preferredWidth() const {
+// The label's extent on one unwrapped line set (what layout groups and best fit ask for).
+ui_detail::TextLayoutResult Text::UnwrappedLayout() const {
+  ui_detail::TextLayoutResult r;
   ui_detail::FontFace* face = Face();
-  if (!face) return 0.f;
+  if (!face) return r;
   ui_detail::TextLayoutSettings s;
   s.pixelSize = std::max(1, fontSize);
   s.lineSpacing = lineSpacing;
   s.wrap = false;
   s.truncate = false;
-  ui_detail::TextLayoutResult r;
   ui_detail::LayoutText(*face, ui_detail::DecodeUtf8(text), s, r);
-  return r.width;
+  return r;
 }
 
-float Text::preferredHeight() const {
-  ui_detail::FontFace* face = Face();
-  if (!face) return 0.f;
-  ui_detail::TextLayoutSettings s;
-  s.pixelSize = std::max(1, fontSize);
-  s.lineSpacing = lineSpacing;
-  s.wrap = false;
-  s.truncate = false;
-  ui_detail::TextLayoutResult r;
-  ui_detail::LayoutText(*face, ui_detail::DecodeUtf8(text), s, r);
-  return r.height;
-}
+float Text::preferredWidth() const { return UnwrappedLayout().width; }
+
+float Text::preferredHeight() const { return UnwrappedLayout().height; }
 
 void Text::OnPopulateMesh(UiMesh& mesh, const Rect& rect, const UiPopulateContext& ctx) {
   const ui_detail::TextLayoutResult& layout = LayoutFor(rect, ctx.pixelScale);

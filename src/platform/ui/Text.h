@@ -48,6 +48,7 @@ class Text : public Graphic {
 
  private:
   ui_detail::FontFace* Face() const;
+  ui_detail::TextLayoutResult UnwrappedLayout() const;
   const ui_detail::TextLayoutResult& LayoutFor(const Rect& rect, float pixelScale) const;
 
   struct Key {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -10,6 +11,16 @@
 namespace aegis {
 
 class Texture2D;
+
+// A texture named by a resource path: loaded on first use and again when the path changes.
+class TextureByPath {
+ public:
+  Texture2D* Get(const std::string& path) const;
+
+ private:
+  mutable std::string _path;
+  mutable Ref<Texture2D> _texture;
+};
 
 // ---- canvas ----
 // Screen-space camera canvases draw as overlays.
