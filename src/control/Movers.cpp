@@ -1,4 +1,5 @@
 // The shield's mover and the other movers of the control subsystem.
+#include <algorithm>
 #include <cmath>
 
 #include "control/DragMovement.h"
@@ -27,12 +28,11 @@ AEGIS_REGISTER_CLASS(aegis::MoveToPoint);
 namespace aegis {
 
 float SysUtils::GetFloatValueProportionatelyTargetScreenWidth(float v) {
-  return (v / static_cast<float>(targetWidth)) * v / (v / static_cast<float>(Input::screenWidth()));
+  return v * static_cast<float>(Input::screenWidth()) / static_cast<float>(targetWidth);
 }
 
 float SysUtils::GetFloatValueProportionatelyTargetScreenHeight(float v) {
-  return (v / static_cast<float>(targetHeight)) * v /
-         (v / static_cast<float>(Input::screenHeight()));
+  return v * static_cast<float>(Input::screenHeight()) / static_cast<float>(targetHeight);
 }
 
 // ---- PlayerMovement ----
@@ -186,8 +186,10 @@ void PositionBound::OnEndMove(Vector3 p) {
   const Vector3 lo = _center - _size * 0.5f;
   const Vector3 hi = _center + _size * 0.5f;
   const Vector3 clamped = Vector3::Min(Vector3::Max(p, lo), hi);
+  // The mover has already ordered this step's move to p; a teleport would be overridden by
+  // that pending order, so the clamped point replaces the order instead.
   if (_rb)
-    _rb->SetPosition(clamped);
+    _rb->MovePosition(clamped);
   else
     transform->SetPosition(clamped);
 }
@@ -217,6 +219,8 @@ void MoveInPoints::FixedUpdate() {
   GameLogic* logic = GameLogic::Instance.get();
   if (!logic || !logic->IsPlaying() || _points.empty()) return;
   if (_health && _health->IsDead()) return;
+  // A first index past either end of the path (data) walks from the nearest end.
+  _currentIndex = std::clamp(_currentIndex, 0, static_cast<int>(_points.size()) - 1);
   const Point& point = _points[static_cast<std::size_t>(_currentIndex)];
   const Vector3 target = point.Position + _initPos.value_or(Vector3::zero);
   const float dt = Time::fixedDeltaTime;

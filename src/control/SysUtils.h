@@ -11,8 +11,9 @@ class SysUtils : public Behaviour {
   static constexpr int targetWidth = 1080;
   static constexpr int targetHeight = 1920;
 
-  // v × screen width / 1080, written as designed: (v / 1080) × v / (v / width), which is
-  // undefined (NaN) for v = 0.
+  // v × screen width / 1080 (and v × height / 1920). Computed directly: the authored form
+  // (v / 1080) × v / (v / width) is the same value but NaN for v = 0, and a zero dead zone
+  // must stay zero.
   static float GetFloatValueProportionatelyTargetScreenWidth(float v);
   static float GetFloatValueProportionatelyTargetScreenHeight(float v);
 

@@ -3,9 +3,13 @@
 
 #include "combat/AliveUnitsCount.h"
 #include "combat/AllUnitDeathChecker.h"
+#include "combat/BossMarker.h"
+#include "combat/BossSlider.h"
 #include "combat/CombatTestSupport.h"
+#include "combat/EnemyAnimator.h"
 #include "combat/Game.h"
 #include "combat/HealthProgressbar.h"
+#include "combat/PlayerAnimator.h"
 #include "combat/PlayerStats.h"
 #include "combat/UnitEnemy.h"
 #include "control/MoveInPoints.h"
@@ -256,6 +260,167 @@ TEST(Combat, MoveInPointsWalksBackAndForth) {
     if (m->_currentIndex != order.back()) order.push_back(m->_currentIndex);
   }
   EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 1, 0, 1, 2, 1, 0}));
+}
+
+TEST(Combat, MoveInPointsStartsFromTheNearestEndForAFirstIndexOutsideItsPath) {
+  // first index → point approached first
+  for (auto [first, expected] : {std::pair{7, 2}, std::pair{-3, 0}}) {
+    LevelRig rig;
+    GameObject* go = GameObject::Create("Walker");
+    go->SetActive(false);
+    auto* m = go->AddComponent<MoveInPoints>();
+    m->_points = {{{-1.f, 0.f, 0.f}}, {{0.f, 0.f, 1.f}}, {{1.f, 0.f, 0.f}}};
+    m->_speed = 0.5f;  // 0.01 per step: nowhere near any point after one
+    m->_firstPointIndex = first;
+    go->SetActive(true);
+    rig.world.Step();
+    const Vector3 target = m->_points[static_cast<std::size_t>(expected)].Position;
+    EXPECT_EQ(m->_currentIndex, expected) << first;
+    EXPECT_LT(Vector3::Distance(go->transform->position(), target), 1.f) << first;
+  }
+}
+
+TEST(Combat, AliveUnitsCountReadsTheCiviliansCheckerOnlyWhenEnabled) {
+  LevelRig rig;
+  std::vector<Health*> enemies, civs;
+  MakeChecker(false, 3, enemies);  // enabled first: the count must skip it
+  MakeChecker(true, 2, civs);
+  GameObject* label = GameObject::Create("Label");
+  label->SetActive(false);
+  auto* text = label->AddComponent<Text>();
+  label->AddComponent<AliveUnitsCount>()->prefix = "Civilians: ";
+  label->SetActive(true);
+  EXPECT_EQ(text->text, "Civilians: 2");
+  civs[0]->DealDamage(1);
+  rig.world.Step();
+  EXPECT_EQ(text->text, "Civilians: 2");  // not refreshed while it stays enabled
+  label->SetActive(false);
+  label->SetActive(true);
+  EXPECT_EQ(text->text, "Civilians: 1");
+}
+
+// A boss slider in a started level, and optionally a boss with four hit points.
+struct BossRig : LevelRig {
+  CanvasGroup* group;
+  Image* image;
+  GameObject* boss = nullptr;
+  Health* hp = nullptr;
+
+  explicit BossRig(bool withBoss) {
+    GameObject* go = GameObject::Create("BossSlider");
+    go->SetActive(false);
+    image = go->AddComponent<Image>();
+    group = go->AddComponent<CanvasGroup>();
+    go->AddComponent<BossSlider>()->_group = group;
+    go->SetActive(true);
+    if (!withBoss) return;
+    boss = GameObject::Create("Boss");
+    hp = testing::AddHealth(boss, 4);
+    boss->AddComponent<BossMarker>()->HealthMeter = hp;
+  }
+};
+
+TEST(Combat, BossSliderShowsTheBossHealthFraction) {
+  BossRig rig(true);
+  rig.world.Step();
+  EXPECT_FLOAT_EQ(rig.group->alpha, 1.f);
+  EXPECT_FLOAT_EQ(rig.image->fillAmount, 1.f);
+  // damage dealt → fill
+  const std::pair<int, float> rows[] = {{1, 0.75f}, {2, 0.25f}, {5, 0.f}};  // the last overkills
+  for (auto [damage, fill] : rows) {
+    rig.hp->DealDamage(damage);
+    rig.world.Step();
+    EXPECT_FLOAT_EQ(rig.image->fillAmount, fill) << damage;
+  }
+}
+
+TEST(Combat, BossSliderHidesWithoutABossOrALevelInPlay) {
+  struct Row {
+    const char* why;
+    bool withBoss;
+    void (*apply)(BossRig&);
+  };
+  const Row rows[] = {
+      {"no boss", false, [](BossRig&) {}},
+      {"paused", true, [](BossRig& r) { r.logic->IsPaused = true; }},
+      {"level ended", true, [](BossRig& r) { r.logic->LevelWin(); }},
+      {"boss destroyed", true, [](BossRig& r) { Object::Destroy(r.boss); }},
+  };
+  for (const Row& row : rows) {
+    BossRig rig(row.withBoss);
+    rig.world.Step();
+    EXPECT_FLOAT_EQ(rig.group->alpha, row.withBoss ? 1.f : 0.f) << row.why;
+    row.apply(rig);
+    rig.world.Step(2);  // a destroyed boss is gone at the end of the frame
+    EXPECT_FLOAT_EQ(rig.group->alpha, 0.f) << row.why;
+  }
+}
+
+// States named as the characters' controllers name them; the default plays none of them.
+void AddCharacterStates(AnimatorController& c) {
+  for (const char* name :
+       {"Default", "Shooting", "ShootingRun", "BossShooting", "BossShootingWalk", "Idle", "Run"})
+    c.states.push_back(AnimatorState{name, {}, 1.f, {}, {}});
+}
+
+TEST(Combat, EnemyAnimatorPlaysTheShootingStateOfItsKind) {
+  struct Row {
+    bool isBoss;
+    const char* standing;
+    const char* moving;
+  };
+  const Row rows[] = {{false, "Shooting", "ShootingRun"},
+                      {true, "BossShooting", "BossShootingWalk"}};
+  for (const Row& row : rows) {
+    for (bool animatorFirst : {true, false}) {  // either order of the two on the object
+      TestWorld world;
+      AnimatorController states;
+      AddCharacterStates(states);
+      GameObject* go = GameObject::Create("Enemy");
+      go->SetActive(false);
+      Animator* animator = nullptr;
+      if (animatorFirst) animator = go->AddComponent<Animator>();
+      auto* enemy = go->AddComponent<EnemyAnimator>();
+      enemy->IsBoss = row.isBoss;
+      if (!animatorFirst) animator = go->AddComponent<Animator>();
+      animator->controller = &states;
+      go->SetActive(true);
+      world.Step();
+      EXPECT_EQ(animator->GetCurrentStateName(), row.standing) << animatorFirst;
+      enemy->SetIsMove(true);
+      world.Step();
+      EXPECT_EQ(animator->GetCurrentStateName(), row.moving) << animatorFirst;
+      enemy->SetIsMove(false);
+      EXPECT_EQ(animator->GetCurrentStateName(), row.standing) << animatorFirst;
+    }
+  }
+}
+
+class ScriptedMover : public MovementBase {
+ public:
+  bool moving = false;
+  bool GetIsMoving() override { return moving; }
+};
+
+TEST(Combat, PlayerAnimatorRunsWhileItsMoverMoves) {
+  TestWorld world;
+  AnimatorController states;
+  AddCharacterStates(states);
+  GameObject* go = GameObject::Create("Player");
+  auto* animator = go->AddComponent<Animator>();
+  animator->controller = &states;
+  auto* mover = go->AddComponent<ScriptedMover>();
+  auto* player = go->AddComponent<PlayerAnimator>();
+  player->animator = animator;
+  player->_observedMovement = mover;
+  // mover moving → state after that frame
+  const std::pair<bool, const char*> rows[] = {
+      {false, "Idle"}, {true, "Run"}, {true, "Run"}, {false, "Idle"}};
+  for (auto [moving, state] : rows) {
+    mover->moving = moving;
+    world.Step();
+    EXPECT_EQ(animator->GetCurrentStateName(), state) << moving;
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "ragdoll/Ragdoll.h"
 #include "ragdoll/RagdollController.h"
 #include "ragdoll/RagdollHandler.h"
+#include "ragdoll/StartRbImpuls.h"
 #include "support/TestWorld.h"
 
 namespace aegis {
@@ -168,6 +169,22 @@ TEST(Ragdoll, SimulationFlagClearsAtTheEndOfTheFrame) {
   p->SetIsSimulationEnabled(true);
   world.Step();
   EXPECT_FALSE(p->IsSimulationEnabled());
+}
+
+TEST(Ragdoll, StartImpulseIsGivenOnceInTheBodysLocalAxes) {
+  TestWorld world;
+  GameObject* go = GameObject::Create("Thrown");
+  go->transform->SetRotation(Quaternion::Euler(0.f, 90.f, 0.f));  // local forward is world +x
+  auto* rb = go->AddComponent<Rigidbody>();
+  rb->SetUseGravity(false);
+  rb->SetMass(2.f);
+  auto* impulse = go->AddComponent<StartRbImpuls>();
+  impulse->ForwardDir = {0.f, 1.f, 4.f};  // set after creation: read before the first frame
+  world.Step();
+  EXPECT_NEAR(Vector3::Distance(rb->velocity(), {2.f, 0.5f, 0.f}), 0.f, 1e-4f)
+      << rb->velocity();  // an impulse: the change of velocity is ForwardDir / mass
+  world.Step(10);
+  EXPECT_NEAR(Vector3::Distance(rb->velocity(), {2.f, 0.5f, 0.f}), 0.f, 1e-4f) << rb->velocity();
 }
 
 }  // namespace
