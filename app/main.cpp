@@ -1,18 +1,16 @@
 // The aegis executable: opens the first scene of the build list in a window (or headless) and
 // runs the frame loop until the window closes or the run's bound is reached.
-#include <cmath>
 #include <csignal>
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "Bot.h"
 #include "Options.h"
+#include "devtools/Bot.h"
+#include "devtools/StateHash.h"
 #include "game/GameLogic.h"
-#include "game/GlobalParameters.h"
 #include "game/Gui.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/SceneLoader.h"
@@ -55,34 +53,6 @@ void PrintLine(const nlohmann::ordered_json& line) {
   const auto text = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
   std::fputs((text + "\n").c_str(), stdout);
   std::fflush(stdout);
-}
-
-// FNV-1a over every object's name and placement (scene order) and the saved counters: two runs
-// with one seed must end equal. Placements are rounded so that -0 and 0 agree.
-std::string StateHash() {
-  std::uint64_t h = 1469598103934665603ull;
-  auto mix = [&h](const void* data, std::size_t n) {
-    const auto* b = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
-  };
-  auto mixInt = [&mix](long long v) { mix(&v, sizeof v); };
-  auto mixFloat = [&mixInt](float f) { mixInt(std::llround(static_cast<double>(f) * 1000.0)); };
-  std::function<void(Transform*)> visit = [&](Transform* t) {
-    const std::string& name = t->gameObject->GetName();
-    mix(name.data(), name.size());
-    const Vector3 p = t->localPosition(), sc = t->localScale();
-    const Quaternion q = t->localRotation();
-    for (float f : {p.x, p.y, p.z, q.x, q.y, q.z, q.w, sc.x, sc.y, sc.z}) mixFloat(f);
-    for (Transform* c : t->children()) visit(c);
-  };
-  if (Scene* scene = SceneManager::GetActiveScene())
-    for (GameObject* go : scene->GetRootGameObjects()) visit(go->transform);
-  for (int v : {GlobalParameters::LevelNumber(), GlobalParameters::LevelNumberTutorial(),
-                GlobalParameters::AttemptCount(), GlobalParameters::SkinID()})
-    mixInt(v);
-  char text[17];
-  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
-  return text;
 }
 
 // Verdicts and popups, beside the progression events Analytics prints itself.
@@ -129,7 +99,7 @@ int main(int argc, char** argv) {
   if (opt.events) PrintGameEvents();
   Gui::showOverlay = opt.dev;
   if (opt.tapPopups) PopupTapper::Enable(0.5f);
-  if (opt.bot) app::EnableBot(opt.botIdle);
+  if (opt.bot) Bot::Enable(opt.botIdle ? BotMode::Idle : BotMode::Play);
 
   Input::Init(opt.headless);
   AudioSystem::Init(opt.headless);

@@ -1,4 +1,5 @@
-// Runs every benchmark, then prints each tracked ratio from the medians of its two benchmarks.
+// Runs every benchmark, then prints each tracked figure: a ratio from the medians of its two
+// benchmarks, a counter figure from the median of its counter.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -24,9 +25,12 @@ class CollectingReporter : public benchmark::ConsoleReporter {
       if (r.error_occurred) continue;
       const double t = r.GetAdjustedRealTime();
       if (r.run_type == Run::RT_Aggregate) {
-        if (r.aggregate_name == "median") medians[name] = t;
+        if (r.aggregate_name != "median") continue;
+        medians[name] = t;
+        for (const auto& [key, c] : r.counters) medians[name + "#" + key] = c.value;
       } else {
         samples[name].push_back(t);
+        for (const auto& [key, c] : r.counters) samples[name + "#" + key].push_back(c.value);
       }
     }
     ConsoleReporter::ReportRuns(runs);
@@ -58,6 +62,12 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   for (const auto& r : aegis::bench::Ratios()) {
+    if (!r.counter.empty()) {
+      double value = 0;
+      if (reporter.Median(r.numerator + "#" + r.counter, value))
+        std::printf("ratio %s = %.3f\n", r.name.c_str(), value);
+      continue;
+    }
     double num = 0, den = 0;
     if (!reporter.Median(r.numerator, num) || !reporter.Median(r.denominator, den) || den <= 0)
       continue;  // filtered out of this run

@@ -1,5 +1,7 @@
-// Tracked speed ratios: each is the time of one benchmark divided by the time of its baseline
-// in the same run. tools/bench.sh prints them as "ratio NAME = X".
+// Tracked figures. A ratio is the time of one benchmark divided by the time of its baseline in
+// the same run; a counter figure is a ratio a benchmark measures itself (say, simulated seconds
+// per wall second) and reports as a user counter. tools/bench.sh prints both as "ratio NAME = X"
+// from the medians over repetitions.
 #pragma once
 
 #include <string>
@@ -9,6 +11,8 @@ namespace aegis::bench {
 
 struct Ratio {
   std::string name, numerator, denominator;
+  // Non-empty: the figure is this counter of benchmark `numerator` (`denominator` unused).
+  std::string counter;
 };
 
 inline std::vector<Ratio>& Ratios() {
@@ -17,7 +21,12 @@ inline std::vector<Ratio>& Ratios() {
 }
 
 inline bool AddRatio(std::string name, std::string numerator, std::string denominator) {
-  Ratios().push_back({std::move(name), std::move(numerator), std::move(denominator)});
+  Ratios().push_back({std::move(name), std::move(numerator), std::move(denominator), {}});
+  return true;
+}
+
+inline bool AddCounter(std::string name, std::string benchmark, std::string counter) {
+  Ratios().push_back({std::move(name), std::move(benchmark), {}, std::move(counter)});
   return true;
 }
 
@@ -28,3 +37,7 @@ inline bool AddRatio(std::string name, std::string numerator, std::string denomi
 #define AEGIS_BENCH_RATIO(name, numerator, denominator)                              \
   static const bool AEGIS_BENCH_CAT(aegis_ratio_, __LINE__) =                        \
       ::aegis::bench::AddRatio(name, numerator, denominator)
+// The figure `name` is user counter `counter` of benchmark `benchmark`.
+#define AEGIS_BENCH_COUNTER(name, benchmark, counter)                                \
+  static const bool AEGIS_BENCH_CAT(aegis_counter_, __LINE__) =                      \
+      ::aegis::bench::AddCounter(name, benchmark, counter)

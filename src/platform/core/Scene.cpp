@@ -72,9 +72,15 @@ SceneState& S() {
   return s;
 }
 
-// Destroys every object of a scene now: OnDisable, then OnDestroy, roots last.
+// Destroys every object of a scene now: OnDisable, then OnDestroy, roots last. An OnDestroy may
+// leave something behind (a bullet its spark): those are live too and go in a further pass, so
+// that nothing is freed while still registered with a system.
 void DestroyAll(Scene& scene) {
-  for (GameObject* root : scene.GetRootGameObjects()) Object::DestroyImmediate(root);
+  for (int pass = 0; pass < 8; ++pass) {
+    const std::vector<GameObject*> roots = scene.GetRootGameObjects();
+    if (roots.empty()) break;
+    for (GameObject* root : roots) Object::DestroyImmediate(root);
+  }
   scene._objects.clear();
   scene._holes = 0;
 }

@@ -111,6 +111,46 @@ void World::SyncTransforms() {
   Flush();
 }
 
+void World::TrackedTouching() {
+  // Tracked bodies are in no broadphase: once all have moved, they test each other here, when
+  // some of their layers collide at all (bullets usually keep to a layer that ignores itself).
+  // Sorted by the low x of their boxes, a body meets only those whose box starts before its own
+  // ends: a thousand bullets cost a sort, not a million box tests.
+  struct Box {
+    BodyState* b;
+    btVector3 lo, hi;
+  };
+  static std::vector<Box> boxes;
+  static std::vector<Collider*> found;
+  boxes.clear();
+  for (BodyState* b : _tracked) {
+    if (!b->inWorld || !LayersCollide(b->obj.layerBits, _trackedLayers)) continue;
+    Box box{b, {}, {}};
+    b->rb->getCollisionShape()->getAabb(b->rb->getWorldTransform(), box.lo, box.hi);
+    boxes.push_back(box);
+  }
+  if (boxes.size() < 2) return;
+  const auto id = [](const Box& x) { return x.b->obj.colliders.front()->GetInstanceID(); };
+  std::sort(boxes.begin(), boxes.end(), [&](const Box& x, const Box& y) {
+    return x.lo.x() < y.lo.x() || (x.lo.x() == y.lo.x() && id(x) < id(y));
+  });
+  const auto touch = [&](BodyState* self, BodyState* other) {
+    found.clear();
+    TriggerTouch t(self, found);
+    _world->contactPairTest(self->rb.get(), other->rb.get(), t);
+    for (Collider* c : found) AddTracked(self->obj.colliders.front(), c);
+  };
+  for (std::size_t i = 0; i < boxes.size(); ++i)
+    for (std::size_t j = i + 1; j < boxes.size() && boxes[j].lo.x() <= boxes[i].hi.x(); ++j) {
+      const Box& a = boxes[i];
+      const Box& b = boxes[j];
+      if (!TestAabbAgainstAabb2(a.lo, a.hi, b.lo, b.hi) || !PairAllowed(a.b->obj, b.b->obj))
+        continue;
+      touch(a.b, b.b);
+      touch(b.b, a.b);
+    }
+}
+
 void World::Step(float dt) {
   if (_stepping || _dispatching) {
     Log::Error("Physics: the world cannot be stepped from inside a step or a contact callback");
@@ -149,6 +189,7 @@ void World::Step(float dt) {
       b->preVelocity = rb->getLinearVelocity();
       if (b->light) MoveLight(b, dt);
     }
+  TrackedTouching();
   _world->stepSimulation(dt, 0, dt);
   WriteBack();
   CollectContacts();
@@ -191,19 +232,6 @@ void World::TouchingAtRest(BodyState* b) {
   found.clear();
   TriggerTouch touch(b, found);
   _world->contactTest(b->rb.get(), touch);
-  // Tracked bodies are in no broadphase: they test each other directly, when some of their
-  // layers collide at all (bullets usually keep to a layer that ignores itself).
-  if (LayersCollide(b->obj.layerBits, _trackedLayers)) {
-    btVector3 lo, hi;
-    b->rb->getCollisionShape()->getAabb(b->rb->getWorldTransform(), lo, hi);
-    for (BodyState* o : _tracked) {
-      if (o == b || !PairAllowed(b->obj, o->obj)) continue;
-      btVector3 olo, ohi;
-      o->rb->getCollisionShape()->getAabb(o->rb->getWorldTransform(), olo, ohi);
-      if (TestAabbAgainstAabb2(lo, hi, olo, ohi))
-        _world->contactPairTest(b->rb.get(), o->rb.get(), touch);
-    }
-  }
   for (Collider* c : found) AddTracked(b->obj.colliders.front(), c);
 }
 

@@ -227,6 +227,7 @@ class World {
   void CollectContacts();
   void DispatchContacts();
 
+  void TrackedTouching();  // tracked bodies against each other, after all have moved
   std::unique_ptr<btDefaultCollisionConfiguration> _config;
   std::unique_ptr<btCollisionDispatcher> _dispatcher;
   std::unique_ptr<btDbvtBroadphase> _broadphase;
