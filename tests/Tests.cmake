@@ -17,6 +17,7 @@ set(AEGIS_TEST_TABLE
   test_game_ui    ui                aegis_game_ui
   test_combat     combat            aegis_combat
   test_devtools   devtools          aegis_devtools
+  test_world      world             aegis_world
 )
 list(LENGTH AEGIS_TEST_TABLE _n)
 math(EXPR _last "${_n} - 1")
