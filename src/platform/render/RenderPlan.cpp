@@ -100,6 +100,26 @@ bool Frustum::Intersects(const Bounds& b) const {
   return true;
 }
 
+void Planner::Cull(Camera* cam, CameraPlan& out) {
+  out.camera = cam;
+  out.viewProjection = cam->projectionMatrix() * cam->worldToCameraMatrix();
+  out.opaque.clear();
+  out.transparent.clear();
+  out.shadow.enabled = false;
+  out.shadow.batches.clear();
+  out.visibleRenderers = 0;
+  out.shadowCasters = 0;
+  if (++_stamp == 0) ++_stamp;
+  const Frustum frustum = Frustum::FromMatrix(out.viewProjection);
+  for (Renderer* r : GetWorld().renderers) {
+    if (r->_kind == Renderer::Kind::None) continue;
+    if (((cam->cullingMask >> (r->gameObject->layer & 31)) & 1u) == 0) continue;
+    if (!frustum.Intersects(BoundsOf(r))) continue;
+    r->_visibleNow = true;
+    ++out.visibleRenderers;
+  }
+}
+
 void Planner::Build(Camera* cam, bool batching, float now, int shadowMapSize, CameraPlan& out) {
   _now = now;
   out.camera = cam;

@@ -98,6 +98,8 @@ class Planner {
  public:
   // `now` is the game time trails age by; `shadowMapSize` sizes the texel snapping.
   void Build(Camera* camera, bool batching, float now, int shadowMapSize, CameraPlan& out);
+  // Visibility only (the null renderer): marks what the camera sees and counts it, no draws.
+  void Cull(Camera* camera, CameraPlan& out);
 
  private:
   struct OpaqueItem {

@@ -377,8 +377,13 @@ void RenderSystem::_RenderFrame(bool present) {
   st.cameras = static_cast<int>(s.cameras.size());
   for (std::size_t i = 0; i < s.cameras.size(); ++i) {
     render_detail::CameraPlan& plan = s.plans[i];
-    s.planner.Build(s.cameras[i], s.batching, Time::time, render_detail::GLDevice::kShadowMapSize,
-                    plan);
+    // Without GL nothing is drawn: visibility still runs (its callbacks are game behaviour),
+    // batching and shadows do not.
+    if (s.gl)
+      s.planner.Build(s.cameras[i], s.batching, Time::time,
+                      render_detail::GLDevice::kShadowMapSize, plan);
+    else
+      s.planner.Cull(s.cameras[i], plan);
     st.visibleRenderers += plan.visibleRenderers;
     st.shadowCasters += plan.shadowCasters;
   }
@@ -389,22 +394,6 @@ void RenderSystem::_RenderFrame(bool present) {
     RunOverlays(Window::drawableSize());
     s.device->EndFrame();
   } else {
-    // The null renderer counts the draws a window would issue.
-    for (std::size_t i = 0; i < s.cameras.size(); ++i) {
-      const render_detail::CameraPlan& plan = s.plans[i];
-      auto count = [&](const std::vector<render_detail::DrawBatch>& batches, bool shadow) {
-        for (const auto& b : batches) {
-          const int calls = b.stream || plan.batching ? 1 : static_cast<int>(b.count);
-          st.drawCalls += calls;
-          if (shadow) st.shadowDrawCalls += calls;
-          st.triangles +=
-              b.stream ? b.count / 3 : static_cast<std::int64_t>(b.mesh->triangleCount()) * b.count;
-        }
-      };
-      count(plan.opaque, false);
-      count(plan.transparent, false);
-      if (plan.shadow.enabled) count(plan.shadow.batches, true);
-    }
     RunOverlays({Input::screenWidth(), Input::screenHeight()});
   }
   st.cpuSubmitMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();

@@ -38,7 +38,7 @@ struct OverlayContext {
 };
 
 struct RenderStats {
-  int drawCalls = 0;  // every draw issued (shadow pass included)
+  int drawCalls = 0;  // every draw issued (shadow pass included); none without GL
   int shadowDrawCalls = 0;
   std::int64_t triangles = 0;
   int visibleRenderers = 0;  // summed over cameras
