@@ -65,6 +65,12 @@ const bool kInstalled = [] {
 
 std::string Quote(std::string_view s) { return "'" + std::string(s) + "'"; }
 
+// Exact: a held pose is skipped only when nothing at all changed.
+bool Same(const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+bool Same(const Quaternion& a, const Quaternion& b) {
+  return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+}
+
 }  // namespace
 
 void Animator::_OnLiveChanged(bool live) {
@@ -118,6 +124,7 @@ void Animator::Rebind() {
         WarnOnce("Animator on " + GetName() + ": no transform at path " + Quote(t.path) +
                  " for clip " + Quote(clip->GetName()));
       b.transforms.emplace_back(found);
+      b.written.emplace_back();
     }
     for (const FloatTrack& f : clip->floats) {
       FloatBinding fb;
@@ -384,15 +391,40 @@ void Animator::Sample() {
   } else {
     t = Mathf::Clamp(t, 0.f, length);
   }
-  const StateBindings& b = _bindings[static_cast<std::size_t>(_state)];
+  StateBindings& b = _bindings[static_cast<std::size_t>(_state)];
   for (std::size_t i = 0; i < clip->transforms.size() && i < b.transforms.size(); ++i) {
     Transform* tr = b.transforms[i].get();
     if (!tr) continue;
     const TransformTrack& track = clip->transforms[i];
-    if (!track.position.empty()) tr->SetLocalPosition(AnimationClip::Sample(track.position, t));
-    if (!track.rotation.empty())
-      tr->SetLocalRotation(Quaternion::Euler(AnimationClip::Sample(track.rotation, t)));
-    if (!track.scale.empty()) tr->SetLocalScale(AnimationClip::Sample(track.scale, t));
+    Written& w = b.written[i];
+    // Written again only when the sample changed or something else moved the transform.
+    if (!track.position.empty()) {
+      const Vector3 p = AnimationClip::Sample(track.position, t);
+      if (!w.hasPosition || !Same(p, w.position) || !Same(tr->localPosition(), w.localPosition)) {
+        tr->SetLocalPosition(p);
+        w.position = p;
+        w.localPosition = tr->localPosition();
+        w.hasPosition = true;
+      }
+    }
+    if (!track.rotation.empty()) {
+      const Vector3 e = AnimationClip::Sample(track.rotation, t);
+      if (!w.hasRotation || !Same(e, w.euler) || !Same(tr->localRotation(), w.localRotation)) {
+        tr->SetLocalRotation(Quaternion::Euler(e));
+        w.euler = e;
+        w.localRotation = tr->localRotation();
+        w.hasRotation = true;
+      }
+    }
+    if (!track.scale.empty()) {
+      const Vector3 sc = AnimationClip::Sample(track.scale, t);
+      if (!w.hasScale || !Same(sc, w.scale) || !Same(tr->localScale(), w.localScale)) {
+        tr->SetLocalScale(sc);
+        w.scale = sc;
+        w.localScale = tr->localScale();
+        w.hasScale = true;
+      }
+    }
   }
   for (std::size_t i = 0; i < clip->floats.size() && i < b.floats.size(); ++i) {
     const FloatBinding& f = b.floats[i];

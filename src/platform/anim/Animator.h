@@ -13,6 +13,7 @@
 
 #include "platform/anim/AnimatorController.h"
 #include "platform/core/Component.h"
+#include "platform/core/Math.h"
 
 namespace aegis {
 
@@ -60,9 +61,11 @@ class Animator : public Behaviour {
   // frame loop calls it for live animators; call it yourself to step a disabled one.
   void Advance(float deltaTime);
 
+  // SetEnabled is listed so that a bound event can stop the animation (a body going limp).
   BOOST_DESCRIBE_CLASS(Animator, (Behaviour),
-                       (controller, speed, ignoreTimeScale, SetTrigger, ResetTrigger, Rebind), (),
-                       ())
+                       (controller, speed, ignoreTimeScale, SetTrigger, ResetTrigger, Rebind,
+                        SetEnabled),
+                       (), ())
 
   void _OnLiveChanged(bool live) override;
   int _liveIndex = -1;
@@ -78,8 +81,17 @@ class Animator : public Behaviour {
     void* field = nullptr;
     int kind = 0;  // 0 float, 1 int, 2 bool
   };
+  // What a transform track last wrote: a held pose is not written again, so that a still
+  // bone (and the bodies below it) is not marked as moved every frame.
+  struct Written {
+    Vector3 position, euler, scale;  // sampled values
+    Vector3 localPosition, localScale;
+    Quaternion localRotation;  // as the transform stored them
+    bool hasPosition = false, hasRotation = false, hasScale = false;
+  };
   struct StateBindings {
     std::vector<Ref<Transform>> transforms;  // one per transform track of the clip
+    std::vector<Written> written;            // one per transform track
     std::vector<FloatBinding> floats;        // one per float track
   };
 

@@ -51,7 +51,8 @@ class Collider : public Component {
   bool _isTrigger = false;
   Ref<PhysicMaterial> _material;
 
-  BOOST_DESCRIBE_CLASS(Collider, (Component), (), (_isTrigger, _material), ())
+  // SetEnabled is callable by name, so bound events can switch colliders.
+  BOOST_DESCRIBE_CLASS(Collider, (Component), (SetEnabled), (_isTrigger, _material), ())
 };
 
 }  // namespace aegis

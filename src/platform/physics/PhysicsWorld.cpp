@@ -324,7 +324,9 @@ void World::MarkColliderDirty(ColliderState* c, bool shape, bool attach) {
 
 void World::MarkJointDirty(JointState* j, bool resetFrames) {
   _dirty = true;
-  if (resetFrames) j->framesValid = false;
+  // The rest pose is taken now, not at the next flush: a rig that is animated before the world
+  // first steps keeps the pose it was built in as its rest pose.
+  if (resetFrames) CaptureFrames(j);
   if (j->queued) return;
   j->queued = true;
   _dirtyJoints.push_back(j);
@@ -496,11 +498,11 @@ void World::RebuildBody(BodyState* b) {
     _tracked.push_back(b);
   } else {
     _world->addRigidBody(rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
-    rb->forceActivationState(ACTIVE_TAG);
+    rb->forceActivationState(Dormant(b) ? ISLAND_SLEEPING : ACTIVE_TAG);
   }
   b->inWorld = true;
   ApplyGravity(b);
-  rb->activate(true);
+  if (!Dormant(b)) rb->activate(true);
 
   // Triggers of a body with solid colliders ride along as objects of their own.
   if (!triggerBody) {
@@ -539,6 +541,31 @@ void World::RemoveConstraint(JointState* j) {
   j->constraint.reset();
 }
 
+void World::CaptureFrames(JointState* j) {
+  // Joint frame: x along the twist axis, y along swing axis 1, z = x × y; the rest pose is the
+  // objects' relative pose now (the connected body need not be in the world yet).
+  const CharacterJoint* joint = j->owner;
+  btVector3 x = ToBt(joint->axis());
+  if (x.length2() < 1e-12f) x = btVector3(1, 0, 0);
+  x.normalize();
+  btVector3 y = ToBt(joint->swingAxis());
+  y -= x * x.dot(y);
+  if (y.length2() < 1e-12f) {
+    btVector3 unused;
+    btPlaneSpace1(x, y, unused);
+  }
+  y.normalize();
+  const btVector3 z = x.cross(y);
+  const btMatrix3x3 basis(x.x(), y.x(), z.x(), x.y(), y.y(), z.y(), x.z(), y.z(), z.z());
+  const Vector3 s = joint->transform->lossyScale();
+  const Vector3 anchor = joint->anchor();
+  j->frameA = btTransform(basis, btVector3(anchor.x * s.x, anchor.y * s.y, anchor.z * s.z));
+  const btTransform worldFrame = PoseOf(joint->transform) * j->frameA;
+  const Rigidbody* other = joint->connectedBody();
+  j->frameB = other ? PoseOf(other->transform).inverse() * worldFrame : worldFrame;
+  j->framesValid = true;
+}
+
 void World::RebuildJoint(JointState* j) {
   RemoveConstraint(j);
   CharacterJoint* joint = j->owner;
@@ -560,28 +587,7 @@ void World::RebuildJoint(JointState* j) {
     return;
   }
 
-  if (!j->framesValid) {
-    // Joint frame: x along the twist axis, y along swing axis 1, z = x × y; the rest pose is
-    // the bodies' relative pose now.
-    btVector3 x = ToBt(joint->axis());
-    if (x.length2() < 1e-12f) x = btVector3(1, 0, 0);
-    x.normalize();
-    btVector3 y = ToBt(joint->swingAxis());
-    y -= x * x.dot(y);
-    if (y.length2() < 1e-12f) {
-      btVector3 unused;
-      btPlaneSpace1(x, y, unused);
-    }
-    y.normalize();
-    const btVector3 z = x.cross(y);
-    const btMatrix3x3 basis(x.x(), y.x(), z.x(), x.y(), y.y(), z.y(), x.z(), y.z(), z.z());
-    const Vector3 s = own->transform->lossyScale();
-    const Vector3 anchor = joint->anchor();
-    j->frameA = btTransform(basis, btVector3(anchor.x * s.x, anchor.y * s.y, anchor.z * s.z));
-    const btTransform worldFrame = PoseOf(own->transform) * j->frameA;
-    j->frameB = b ? PoseOf(other->transform).inverse() * worldFrame : worldFrame;
-    j->framesValid = true;
-  }
+  if (!j->framesValid) CaptureFrames(j);
 
   // Bullet's angles are those of its first body in the frame of its second: this body goes
   // first. Euler order with the twist applied first, about the limb's own axis; the smaller
@@ -738,6 +744,15 @@ void World::WroteTransform(BodyState* b) {
   for (ColliderState* c : b->attached) c->seenVersion = c->owner->transform->changeVersion();
 }
 
+bool World::Dormant(const BodyState* b) {
+  if (!b->owner->isKinematic() || !b->obj.colliders.empty()) return false;
+  for (const JointState* j : b->joints) {
+    const BodyState* other = j->a == b ? j->b : j->a;
+    if (other && !other->owner->isKinematic()) return false;
+  }
+  return true;
+}
+
 void World::Teleport(BodyState* b, const btTransform& objectPose) {
   btRigidBody* rb = b->rb.get();
   const btTransform pose = objectPose * b->frame;
@@ -747,7 +762,7 @@ void World::Teleport(BodyState* b, const btTransform& objectPose) {
     rb->setLinearVelocity(btVector3(0, 0, 0));
     rb->setAngularVelocity(btVector3(0, 0, 0));
   }
-  if (!b->inWorld) return;
+  if (!b->inWorld || Dormant(b)) return;
   rb->activate(true);
   if (rb->getBroadphaseHandle()) _world->updateSingleAabb(rb);
   UpdateFollowers(b);

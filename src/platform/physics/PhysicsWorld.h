@@ -175,6 +175,10 @@ class World {
   void ApplyGravity(BodyState* b);
   void ApplyCcd(BodyState* b);
   void Teleport(BodyState* b, const btTransform& objectPose);
+  // A kinematic body without colliders touches nothing and, unless a joint ties it to a
+  // dynamic body, moves nothing: it sleeps through its moves (an animated ragdoll bone while
+  // its colliders are off), so Bullet neither derives its velocity nor refreshes its box.
+  static bool Dormant(const BodyState* b);
   void UpdateFollowers(BodyState* b);
   // After the body's pose was written to its transform: not a teleport.
   void WroteTransform(BodyState* b);
@@ -212,6 +216,7 @@ class World {
   void RebuildStatic(ColliderState* c);
   void RebuildBody(BodyState* b);
   void RebuildJoint(JointState* j);
+  void CaptureFrames(JointState* j);  // the rest pose, from the transforms as they are now
   void Detach(ColliderState* c);
   void RemoveOwnObject(ColliderState* c);
   void RemoveConstraint(JointState* j);
@@ -222,12 +227,12 @@ class World {
   void MoveLight(BodyState* b, float dt);
   btTransform Sweep(BodyState* b, const btTransform& from, const btTransform& to);
   void TouchingAtRest(BodyState* b);
+  void TrackedTouching();  // tracked bodies against each other, after all have moved
   void AddTracked(Collider* self, Collider* other);
   void WriteBack();
   void CollectContacts();
   void DispatchContacts();
 
-  void TrackedTouching();  // tracked bodies against each other, after all have moved
   std::unique_ptr<btDefaultCollisionConfiguration> _config;
   std::unique_ptr<btCollisionDispatcher> _dispatcher;
   std::unique_ptr<btDbvtBroadphase> _broadphase;

@@ -36,8 +36,11 @@ class Renderer : public Behaviour {
   // World-space box used for culling.
   virtual Bounds bounds() const { return Bounds(transform->position(), Vector3::zero); }
 
+  // SetSharedMaterial is callable by name, so bound events can swap materials.
   BOOST_DESCRIBE_CLASS(Renderer, (Behaviour),
-                       (sharedMaterial, castShadows, receiveShadows, sortingOrder), (), ())
+                       (sharedMaterial, castShadows, receiveShadows, sortingOrder,
+                        SetSharedMaterial),
+                       (), ())
 
   // ---- engine state ----
   enum class Kind { None, Mesh, Line, Trail, Particles };  // None: a bare Renderer draws nothing

@@ -108,6 +108,64 @@ TEST(PhysicsJoints, LimitsWrittenAtRunTimeApply) {
   EXPECT_LE(SwingAboutY(rig.relative()), 13.f);
 }
 
+TEST(PhysicsJoints, RestPoseIsTheOneTheJointWasMadeIn) {
+  // An animated character poses its limbs before the world first steps; the limits must still
+  // hold about the pose the rig was built in, or a limp body snaps to its last animated pose.
+  Limb rig;
+  rig.joint->SetLowTwistLimit({-5.f});
+  rig.joint->SetHighTwistLimit({5.f});
+  rig.limb->transform->SetLocalRotation(Quaternion::AngleAxis(40.f, Vector3::right));
+  rig.world.Step(30);
+  EXPECT_LT(std::abs(TwistAboutX(rig.relative())), 8.f) << TwistAboutX(rig.relative());
+  // A new rest pose once the connected body is set again.
+  rig.limb->transform->SetLocalRotation(Quaternion::AngleAxis(30.f, Vector3::right));
+  rig.joint->SetConnectedBody(rig.parent);
+  rig.world.Step(30);
+  EXPECT_NEAR(TwistAboutX(rig.relative()), 30.f, 3.f);
+}
+
+TEST(PhysicsJoints, KinematicAnchorWithoutCollidersLeadsItsLimb) {
+  // A kinematic body without colliders may sleep through its moves, but not while a joint ties
+  // a dynamic body to it.
+  Limb rig;
+  rig.parent->gameObject->GetComponent<BoxCollider>()->SetEnabled(false);
+  rig.limb->SetUseGravity(true);
+  for (int i = 1; i <= 50; ++i) {
+    rig.parent->transform->SetPosition({0.02f * static_cast<float>(i), 0.f, 0.f});
+    rig.world.Step();
+  }
+  const Vector3 nearEnd = rig.limb->transform->TransformPoint({-0.5f, 0, 0});
+  EXPECT_LT(Vector3::Distance(nearEnd, rig.parent->position()), 0.03f) << nearEnd;
+}
+
+TEST(PhysicsJoints, AnimatedRigWithCollidersOffFallsAsOneWhenLetGo) {
+  // A ragdoll while its character lives: kinematic bones posed every step, colliders off.
+  Limb rig;
+  GameObject* floor = testing::MakeFloor();
+  floor->transform->SetPosition({0.f, -2.5f, 0.f});  // top face at y = -2
+  auto* limbCollider = rig.limb->GetComponent<CapsuleCollider>();
+  auto* parentCollider = rig.parent->GetComponent<BoxCollider>();
+  rig.limb->SetIsKinematic(true);
+  limbCollider->SetEnabled(false);
+  parentCollider->SetEnabled(false);
+  for (int i = 0; i < 20; ++i) {
+    rig.limb->transform->SetLocalRotation(
+        Quaternion::AngleAxis(static_cast<float>(i), Vector3::up));
+    rig.world.Step();
+  }
+  for (Rigidbody* rb : {rig.parent, rig.limb}) {
+    rb->SetIsKinematic(false);
+    rb->SetUseGravity(true);
+  }
+  limbCollider->SetEnabled(true);
+  parentCollider->SetEnabled(true);
+  rig.world.Step(100);
+  EXPECT_NEAR(rig.parent->position().y, -1.85f, 0.05f);  // resting on the floor
+  EXPECT_LT(rig.limb->position().y, -1.8f);
+  const Vector3 nearEnd = rig.limb->transform->TransformPoint({-0.5f, 0, 0});
+  EXPECT_LT(Vector3::Distance(nearEnd, rig.parent->position()), 0.03f) << nearEnd;
+}
+
 TEST(PhysicsJoints, CopiedRigJoinsItsOwnBodies) {
   Limb rig;  // the original, at the origin
   GameObject* copy = Instantiate(rig.parent->gameObject, Vector3{5, 0, 0}, Quaternion::identity);
