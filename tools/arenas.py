@@ -1,0 +1,337 @@
+#!/usr/bin/env python3
+# Regenerates the arena pieces, assets/Templates/Pieces/Arena*.json: each is the Meadow piece
+# with one fight on it (the fire director, the gunmen under the win checker, the civilians under
+# PlayerStats and the fail checker, the shield in its yard, and the props).
+#
+#   python3 tools/arenas.py          # from anywhere; writes into the repository it lives in
+#   python3 tools/arenas.py --lanes  # only prints which lines of fire the sandbags cut
+#
+# Then check with `aegis --validate assets`. The levels (assets/Levels) name the pieces; every
+# level holds exactly one arena, since each arena carries the level's only `Game`.
+#
+# Layout of an arena, in piece coordinates (+z is away from the camera): gunmen stand on a line
+# at z 3..3.8 facing the camera, their muzzles 1.25 in front of them and bullets flying flat at
+# about y 1.1 (the boss's higher, over the sandbags); the shield's yard spans z -8.1..-1.6; the
+# civilians stand behind it at z -9. Props stand in the open ground between or at the gunmen.
+# `Arena.check` refuses layouts that break a fight: a civilian no gunman can reach past the
+# sandbags (the level could not be lost), a mute gunman, a barrel whose one blast kills the boss.
+import json
+import pathlib
+import sys
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+ASSETS = ROOT / "assets"
+PIECES = ASSETS / "Templates" / "Pieces"
+
+ENEMY_Z = 3.0    # the enemies' holder
+CIVIL_Z = -9.0   # the civilians' holder
+BULLET_RADIUS = 0.18
+BLAST, BLAST_DAMAGE = 2.5, 5  # Templates/Combat/Barrel
+SANDBAG_TOP = 1.1  # Templates/Combat/Sandbag: 1.8 long, 0.6 deep
+COVER = 0.68     # a low crate this far in front of a gunman sits between his body and his muzzle
+
+ENEMY_TEMPLATES = {"T": "EnemyTerrorist", "Barrage": "EnemyBarrage", "Boss": "EnemyBoss"}
+_missing_warned = set()
+
+
+def load(path):
+    """A JSON asset; the loader allows // comments, which stand alone on their lines here."""
+    text = "\n".join(l for l in path.read_text().splitlines() if not l.lstrip().startswith("//"))
+    return json.loads(text)
+
+
+def muzzle(kind):
+    """(height, distance in front) of a gunman's muzzle, from his template and the gun's."""
+    root = load(ASSETS / "Templates" / "Combat" / f"{enemy_template(kind)}.json")["objects"][0]
+    scale = root.get("scale", [1, 1, 1])
+    gun = next(c for c in root.get("children", []) if c.get("id") == "gun")
+    tip = next(c for c in load(ASSETS / "Templates" / "Combat" / "Gun.json")["objects"][0]["children"]
+               if c.get("id") == "muzzle")["position"]
+    return gun["position"][1] * scale[1], (gun["position"][2] + tip[2]) * scale[2]
+
+
+def max_hp(kind):
+    root = load(ASSETS / "Templates" / "Combat" / f"{enemy_template(kind)}.json")["objects"][0]
+    return next(c.get("MaxHP", 1) for c in root["components"] if c["$type"] == "Health")
+
+
+def enemy_template(kind):
+    name = ENEMY_TEMPLATES[kind]
+    if (ASSETS / "Templates" / "Combat" / f"{name}.json").exists():
+        return name
+    if name not in _missing_warned:
+        _missing_warned.add(name)
+        print(f"arenas.py: Templates/Combat/{name}.json is missing; using EnemyTerrorist there",
+              file=sys.stderr)
+    return "EnemyTerrorist"
+
+
+def segment_hits_box(a, b, centre, half):
+    """Whether the segment a-b (x, z) crosses the axis-aligned box centre +- half."""
+    t0, t1 = 0.0, 1.0
+    for k in range(2):
+        d = b[k] - a[k]
+        lo, hi = centre[k] - half[k], centre[k] + half[k]
+        if abs(d) < 1e-9:
+            if not lo <= a[k] <= hi:
+                return False
+            continue
+        u0, u1 = (lo - a[k]) / d, (hi - a[k]) / d
+        t0, t1 = max(t0, min(u0, u1)), min(t1, max(u0, u1))
+        if t0 > t1:
+            return False
+    return True
+
+
+def wall(name, pos, scale):
+    return {"name": name, "position": pos, "scale": scale, "components": [{"$type": "BoxCollider"}]}
+
+
+def prop(template, name, x, z, hp=None, rot=None):
+    p = {"name": name, "template": f"@Templates/Combat/{template}", "position": [x, 0, z]}
+    if rot is not None:
+        p["rotation"] = [0, rot, 0]
+    if hp is not None:
+        p["overrides"] = {"Health": {"MaxHP": hp}}
+    return p
+
+
+class Arena:
+    """One fight. Enemies are (x, dz, gun, kind) in the holder's coordinates; props are in
+    piece coordinates."""
+
+    def __init__(self, name, comment, enemies, civils, seq, chance=100):
+        self.name, self.comment = name, comment
+        self.enemies = [e if len(e) == 4 else (*e, "T") for e in enemies]
+        self.civils, self.seq, self.chance = civils, seq, chance
+        self.props = []
+
+    def enemy_pos(self, i):
+        x, dz = self.enemies[i][0], self.enemies[i][1]
+        return x, ENEMY_Z + dz
+
+    def cover(self, i, hp=None):
+        """A low crate in front of gunman i: reflected bullets must break it before him."""
+        x, z = self.enemy_pos(i)
+        height, reach = muzzle(self.enemies[i][3])
+        assert reach - BULLET_RADIUS > COVER + 0.33 and height - BULLET_RADIUS < 0.98, \
+            f"{self.name}: gunman {i + 1} does not fit behind a low crate"
+        self.props.append(prop("CrateLow", f"Cover{i + 1}", x, round(z - COVER, 3), hp))
+        return self
+
+    def barrel(self, x, z, hp=None):
+        self.props.append(prop("Barrel", f"Barrel{self._count('Barrel') + 1}", x, z, hp))
+        return self
+
+    def crate(self, x, z, hp=None, rot=None):
+        self.props.append(prop("Crate", f"Crate{self._count('Crate') + 1}", x, z, hp, rot))
+        return self
+
+    def sandbag(self, x, z, rot=None):
+        self.props.append(prop("Sandbag", f"Sandbag{self._count('Sandbag') + 1}", x, z, None, rot))
+        return self
+
+    def divider(self, x, z=-0.3):
+        """A sandbag wall along the field just before the yard: it cuts the lines of fire that
+        cross it (crossfire at the civilians behind it) and leaves the straight ones open."""
+        return self.sandbag(x, z, rot=90)
+
+    def _count(self, prefix):
+        return sum(1 for p in self.props if p["name"].startswith(prefix))
+
+    def check(self):
+        # A barrel must have gunmen in the blast and no civilian; covers must clear the muzzle.
+        for p in self.props:
+            x, _, z = p["position"]
+            if p["name"].startswith("Barrel"):
+                near = [i for i in range(len(self.enemies))
+                        if (self.enemy_pos(i)[0] - x) ** 2 + (self.enemy_pos(i)[1] - z) ** 2 < 2.3 ** 2]
+                assert near, f"{self.name}: {p['name']} has no gunman in its blast"
+                for cx, cz in self.civils:
+                    assert (cx - x) ** 2 + (CIVIL_Z + cz - z) ** 2 > 3 ** 2, f"{self.name}: barrel by a civilian"
+        # One reflected bullet into a barrel must not finish a gunman with more hit points than
+        # the blasts it sets off deal (the boss): barrels within each other's reach go off together.
+        barrels = [(p["position"][0], p["position"][2]) for p in self.props if p["name"].startswith("Barrel")]
+        def near(a, b, reach):
+            return (a[0] - b[0]) ** 2 + (a[1] - b[1]) ** 2 < reach ** 2
+        for start in barrels:
+            chain, grew = {start}, True
+            while grew:
+                more = {b for b in barrels if b not in chain and any(near(b, c, BLAST + 0.5) for c in chain)}
+                chain |= more
+                grew = bool(more)
+            for i, e in enumerate(self.enemies):
+                hp = max_hp(e[3])
+                if hp > BLAST_DAMAGE:
+                    hits = sum(1 for b in chain if near(b, self.enemy_pos(i), BLAST + 0.6))
+                    assert hits * BLAST_DAMAGE < hp, f"{self.name}: one shot into a barrel kills gunman {i + 1}"
+        for cx, cz in self.civils:
+            assert CIVIL_Z + cz <= -8.7 + 1e-6, f"{self.name}: civilian inside the yard"
+        # Sandbags never break: each civilian must stay in some gunman's open line of fire (or
+        # the level could not be lost), and each gunman must keep open lines (or he is mute).
+        lanes = self.lanes()
+        for c in range(len(self.civils)):
+            assert any(row[c] for row in lanes), f"{self.name}: civilian {c + 1} is out of every line of fire"
+        for i, row in enumerate(lanes):
+            assert sum(row) >= min(2, len(row)), f"{self.name}: gunman {i + 1} has fewer than 2 open lines"
+
+    def lanes(self):
+        """lanes()[i][c]: whether gunman i has a line of fire to civilian c past the sandbags."""
+        walls = [p for p in self.props if p["name"].startswith("Sandbag")]
+        def half(w):  # the wall's half extent in x and z, widened by a bullet's radius
+            turned = abs(w.get("rotation", [0, 0, 0])[1]) % 180 == 90
+            return (0.3 + BULLET_RADIUS, 0.9 + BULLET_RADIUS) if turned else (0.9 + BULLET_RADIUS, 0.3 + BULLET_RADIUS)
+        out = []
+        for i in range(len(self.enemies)):
+            ex, ez = self.enemy_pos(i)
+            height, reach = muzzle(self.enemies[i][3])
+            over = height - BULLET_RADIUS >= SANDBAG_TOP  # a tall gunman fires over the walls
+            a = (ex, ez - reach)
+            out.append([over or not any(
+                segment_hits_box(a, (cx, CIVIL_Z + cz), (w["position"][0], w["position"][2]), half(w))
+                for w in walls) for cx, cz in self.civils])
+        return out
+
+    def build(self, meadow):
+        self.check()
+        m = json.loads(json.dumps(meadow))
+        root = m["objects"][0]
+        root["name"] = self.name
+        root["components"].append({
+            "$type": "Game", "_playerMovement": "#shield/PlayerMovement", "_changeToShot": self.chance,
+            "fireSequenceInfos": [{"whenHumansCount": c, "shootDelay": d} for c, d in self.seq]})
+        en = []
+        for i, (x, z, gun, kind) in enumerate(self.enemies):
+            e = {"id": f"enemy{i}", "name": f"Enemy{i + 1}",
+                 "template": f"@Templates/Combat/{enemy_template(kind)}",
+                 "position": [x, 0, z], "rotation": [0, 180, 0]}
+            if gun != "Pistol":
+                e["overrides"] = {"#gun/Gun": {"_wInfo": f"@Weapons/{gun}"}}
+            en.append(e)
+        cv = [{"id": f"civil{i}", "name": f"Civilian{i + 1}", "template": "@Templates/Combat/CivilHuman",
+               "position": [x, 0, z]} for i, (x, z) in enumerate(self.civils)]
+        root["children"] += [
+            {"id": "enemies", "name": "Enemies", "position": [0, 0, ENEMY_Z],
+             "components": [{"$type": "AllUnitDeathChecker", "LoseOrWin": False}], "children": en},
+            {"id": "civils", "name": "Civilians", "position": [0, 0, CIVIL_Z],
+             "components": [{"$type": "PlayerStats", "civilsHumansHolder": "#civils"},
+                            {"$type": "AllUnitDeathChecker", "LoseOrWin": True}], "children": cv},
+            # the shield reads its civilians through the holder
+            {"id": "shield", "name": "Shield", "template": "@Templates/Combat/Shield", "position": [2.8, 0, -5],
+             "overrides": {"PlayerMovement": {"playerStats": "#civils/PlayerStats"}}},
+            {"name": "ShieldYard", "children": [
+                wall("Left", [-3.9, 0.85, -4.9], [0.4, 2, 7.2]), wall("Right", [3.9, 0.85, -4.9], [0.4, 2, 7.2]),
+                wall("Back", [0, 0.85, -8.3], [8, 2, 0.4]), wall("Front", [0, 0.85, -1.4], [8, 2, 0.4])]},
+            {"name": "Props", "children": self.props}]
+        return m
+
+
+def dump(node, indent=0):
+    """JSON with one object per block and its components and leaves on single lines."""
+    pad = " " * indent
+    if isinstance(node, dict) and ("children" in node or "objects" in node):
+        lines = []
+        for k, v in node.items():
+            if k in ("children", "objects") and v:
+                items = ",\n".join(dump(c, indent + 4) for c in v)
+                lines.append(f'{pad}  "{k}": [\n{items}\n{pad}  ]')
+            elif k == "components":
+                items = ",\n".join(f"{pad}    {json.dumps(c)}" for c in v)
+                lines.append(f'{pad}  "{k}": [\n{items}\n{pad}  ]')
+            else:
+                lines.append(f"{pad}  {json.dumps(k)}: {json.dumps(v)}")
+        return pad + "{\n" + ",\n".join(lines) + "\n" + pad + "}"
+    return pad + json.dumps(node)
+
+
+# Civilian rows, 3 to 6 wide, inside the yard's width.
+C3 = [(-2, 0), (0, 0.3), (2, 0)]
+C4 = [(-2.2, 0), (-0.7, 0.3), (0.7, 0.3), (2.2, 0)]
+C5 = [(-2.6, 0), (-1.3, 0.2), (0, 0.3), (1.3, 0.2), (2.6, 0)]
+C6 = [(-2.75, 0), (-1.65, 0.2), (-0.55, 0.3), (0.55, 0.3), (1.65, 0.2), (2.75, 0)]
+
+
+def arenas():
+    a = []
+    # Tutorials: pistols, a slow beat, and a barrel that rewards the first good reflection.
+    a.append(Arena("ArenaTutorial1", "First fight: two slow pistols, three civilians behind the shield; a "
+                   "barrel between the gunmen takes both out.",
+                   [(-1.5, 0, "Pistol"), (1.5, 0.5, "Pistol")], C3, [(1, 2.4), (2, 2.8)])
+             .barrel(0, 4.0).crate(-2.5, 1.2).divider(-0.2))
+    a.append(Arena("ArenaTutorial2", "Three pistols at a steady beat; the left one kneels behind a crate, "
+                   "a sandbag guards the left civilians from him.",
+                   [(-2.4, 0, "Pistol"), (0, 0.8, "Pistol"), (2.4, 0, "Pistol")], C3, [(1, 2.0), (3, 2.4)])
+             .cover(0, hp=1).barrel(1.2, 4.1).divider(-1.0))
+    # Level1: a burst gun in the middle behind cover.
+    a.append(Arena("ArenaBurst", "A burst gun in cover in the middle, four civilians; a barrel by the left pair.",
+                   [(-2.4, 0, "Pistol"), (0, 0.8, "Burst"), (2.4, 0, "Pistol")], C4, [(1, 1.8), (2, 2.2), (3, 2.6)])
+             .cover(1).barrel(-1.2, 4.2).divider(0.8).crate(-2.6, 0.9))
+    # Level2, drawn at random: four gunmen, one of three layouts.
+    a.append(Arena("ArenaCrossfireA", "Four gunmen, bursts on the flanks; a barrel between the middle pair.",
+                   [(-2.6, 0, "Burst"), (-0.9, 0.6, "Pistol"), (0.9, 0.6, "Pistol"), (2.6, 0, "Burst")], C4,
+                   [(1, 1.6), (2, 2.0), (4, 2.3)])
+             .cover(0).cover(3).barrel(0, 4.3).divider(-1.4))
+    a.append(Arena("ArenaCrossfireB", "Four gunmen in two pairs, a barrel behind each pair.",
+                   [(-2.7, 0.3, "Pistol"), (-1.3, 0, "Burst"), (1.3, 0, "Burst"), (2.7, 0.3, "Pistol")], C4,
+                   [(1, 1.6), (2, 2.0), (4, 2.3)])
+             .barrel(-2.0, 4.4).barrel(2.0, 4.4).cover(1).crate(0, 1.0, hp=3))
+    a.append(Arena("ArenaCrossfireC", "Four gunmen staggered; sandbags split the field, the middle pair in cover.",
+                   [(-2.4, 0, "Pistol"), (-0.8, 0.8, "Burst"), (0.8, 0.8, "Burst"), (2.4, 0, "Pistol")], C4,
+                   [(1, 1.5), (2, 1.9), (4, 2.2)])
+             .cover(1).cover(2).barrel(-1.6, 4.3).divider(0).crate(2.7, 1.2))
+    # Level3: spread guns and a barrage gunman, five civilians.
+    a.append(Arena("ArenaSpread", "Spread and burst on the flanks, a barrage gunman in the middle, five civilians.",
+                   [(-2.6, 0, "Spread"), (-1.0, 0.7, "Pistol"), (0.6, 1.0, "Pistol", "Barrage"), (2.6, 0, "Burst")], C5,
+                   [(1, 1.5), (2, 1.8), (4, 2.2)])
+             .cover(0).cover(3).barrel(-0.2, 4.6).divider(1.0))
+    # Level4, drawn at random: barrage gunmen with spread and burst support.
+    a.append(Arena("ArenaBarrageA", "Two barrage gunmen with pistols and a spread gun between them.",
+                   [(-2.4, 0.3, "Pistol", "Barrage"), (0, 0.8, "Spread"), (2.4, 0.3, "Pistol", "Barrage"),
+                    (-1.1, 0, "Burst")], C5, [(1, 1.4), (2, 1.7), (4, 2.0)])
+             .cover(1).barrel(0.9, 4.5).divider(0.6).crate(2.6, 1.4))
+    a.append(Arena("ArenaBarrageB", "A barrage gunman with a burst in the middle, spreads on both flanks.",
+                   [(-2.6, 0, "Spread"), (-0.9, 0.5, "Pistol"), (0.6, 0.9, "Burst", "Barrage"), (2.6, 0, "Spread")], C5,
+                   [(1, 1.4), (2, 1.7), (4, 2.0)])
+             .cover(0).cover(3).barrel(-0.4, 4.6).divider(-1.2).divider(1.2))
+    a.append(Arena("ArenaBarrageC", "Five gunmen, two of them behind barrages; barrels at both ends.",
+                   [(-2.7, 0.2, "Pistol"), (-1.4, 0.7, "Burst", "Barrage"), (0, 0, "Spread"),
+                    (1.4, 0.7, "Burst", "Barrage"), (2.7, 0.2, "Pistol")], C5, [(1, 1.3), (3, 1.6), (5, 1.9)])
+             .cover(2).barrel(-2.1, 4.7).barrel(2.1, 4.7).crate(0, 1.1, hp=3))
+    # Level5: the boss with two spread guards.
+    a.append(Arena("ArenaBoss", "The boss behind the line with two spread guards; a barrel by his side softens him.",
+                   [(-2.4, 0, "Spread"), (0, 1.0, "Burst", "Boss"), (2.4, 0, "Spread")], C5,
+                   [(1, 1.5), (2, 1.6), (3, 1.8)])
+             .cover(0).cover(2).barrel(-1.5, 4.4).crate(1.5, 1.2, hp=3).divider(-1.0).divider(1.0))
+    # Level6, drawn at random: the hardest fights, six civilians.
+    a.append(Arena("ArenaFinaleA", "The boss with four guards, six civilians.",
+                   [(-2.7, 0, "Burst"), (-1.4, 0.6, "Spread"), (0, 1.1, "Burst", "Boss"), (1.4, 0.6, "Spread"),
+                    (2.7, 0, "Burst")], C6, [(1, 1.2), (3, 1.4), (5, 1.6)])
+             .cover(0).cover(4).barrel(-0.9, 4.8).barrel(2.3, 4.2).divider(-0.8).divider(1.8))
+    a.append(Arena("ArenaFinaleB", "Boss and two barrage gunmen, spread guards on the flanks, six civilians.",
+                   [(-2.7, 0, "Spread"), (-1.3, 0.6, "Pistol", "Barrage"), (0, 1.1, "Spread", "Boss"),
+                    (1.3, 0.6, "Pistol", "Barrage"), (2.7, 0, "Spread")], C6, [(1, 1.2), (3, 1.4), (5, 1.6)])
+             .cover(0).cover(4).barrel(-1.9, 4.3).barrel(1.9, 4.3).divider(0).crate(-2.6, 1.4))
+    a.append(Arena("ArenaFinaleC", "Six gunmen, every kind of gun, six civilians.",
+                   [(-2.8, 0, "Burst"), (-1.7, 0.7, "Spread"), (-0.55, 0.2, "Pistol"), (0.55, 0.2, "Burst"),
+                    (1.7, 0.7, "Spread"), (2.8, 0, "Burst")], C6, [(2, 1.2), (4, 1.4), (6, 1.6)])
+             .cover(2).cover(3).barrel(-2.25, 4.5).barrel(2.25, 4.5).divider(0))
+    return a
+
+
+def main():
+    if "--lanes" in sys.argv[1:]:  # print which lines of fire the sandbags cut (X)
+        for arena in arenas():
+            print(arena.name)
+            for i, row in enumerate(arena.lanes()):
+                print(f"  gunman {i + 1}: " + "".join("." if o else "X" for o in row))
+        return
+    meadow = json.loads((PIECES / "Meadow.json").read_text())
+    for arena in arenas():
+        path = PIECES / f"{arena.name}.json"
+        path.write_text(f"// {arena.comment}\n// Made by tools/arenas.py; edit there and run it again.\n"
+                        + dump(arena.build(meadow)) + "\n")
+        print(path.relative_to(ROOT))
+
+
+if __name__ == "__main__":
+    main()
