@@ -1,10 +1,12 @@
 // Game objects: named, tagged, layered holders of components, owned by their scene.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -103,6 +105,26 @@ class GameObject final : public Object {
 
 namespace aegis {
 
+namespace detail {
+// dynamic_cast<T*>(c) for the component lookups. Whether the cast succeeds depends on the
+// object's class alone, so for component types it is worked out once per class and then read
+// from a table (the cast itself compares type names across the hierarchy, which adds up).
+template <class T>
+T* ComponentCast(Component* c) {
+  if constexpr (std::is_base_of_v<Component, T> && !std::is_same_v<T, Component>) {
+    const ClassInfo* cls = c->_class ? c->_class : c->GetClass();
+    if (!cls) return dynamic_cast<T*>(c);
+    static std::vector<std::int8_t> known;  // by class index: 0 not asked yet, 1 is a T, -1 not
+    if (cls->index >= known.size()) known.resize(cls->index + 1, 0);
+    std::int8_t& k = known[cls->index];
+    if (k == 0) k = dynamic_cast<T*>(c) ? 1 : -1;
+    return k > 0 ? static_cast<T*>(c) : nullptr;
+  } else {
+    return dynamic_cast<T*>(c);
+  }
+}
+}  // namespace detail
+
 template <class T>
 T* GameObject::AddComponent() {
   static_assert(std::is_base_of_v<Component, T>);
@@ -112,14 +134,14 @@ T* GameObject::AddComponent() {
 template <class T>
 T* GameObject::GetComponent() const {
   for (const auto& c : _components)
-    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    if (auto* t = detail::ComponentCast<T>(c.get())) return t;
   return nullptr;
 }
 
 template <class T>
 void GameObject::GetComponents(std::vector<T*>& out) const {
   for (const auto& c : _components)
-    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    if (auto* t = detail::ComponentCast<T>(c.get())) out.push_back(t);
 }
 
 template <class T>
@@ -133,7 +155,7 @@ template <class T, class F>
 void GameObject::_ForEachInChildren(bool includeInactive, F&& f) const {
   if (!includeInactive && !_activeInHierarchy) return;
   for (const auto& c : _components)
-    if (auto* t = dynamic_cast<T*>(c.get()))
+    if (auto* t = detail::ComponentCast<T>(c.get()))
       if (!f(t)) return;
   for (int i = 0; i < transform->childCount(); ++i)
     transform->GetChild(i)->gameObject->_ForEachInChildren<T>(includeInactive, f);
@@ -222,7 +244,7 @@ T* FindObjectOfType() {
   T* found = nullptr;
   detail::ForEachActiveObject([&](GameObject* g) {
     for (const auto& c : g->components()) {
-      auto* t = dynamic_cast<T*>(c.get());
+      auto* t = detail::ComponentCast<T>(c.get());
       if (t && t->enabled()) {
         found = t;
         return false;
@@ -238,7 +260,7 @@ std::vector<T*> FindObjectsOfType() {
   std::vector<T*> out;
   detail::ForEachActiveObject([&](GameObject* g) {
     for (const auto& c : g->components()) {
-      auto* t = dynamic_cast<T*>(c.get());
+      auto* t = detail::ComponentCast<T>(c.get());
       if (t && t->enabled()) out.push_back(t);
     }
     return true;

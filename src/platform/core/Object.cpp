@@ -17,12 +17,6 @@ std::vector<std::uint32_t>& FreeSlots() {
 std::size_t g_live = 0;
 }  // namespace
 
-std::vector<ObjectTable::Slot>& ObjectTable::Slots() {
-  // Slot 0 is never handed out, so a zeroed handle can never resolve.
-  static std::vector<Slot> slots(1);
-  return slots;
-}
-
 void ObjectTable::Register(Object* o) {
   auto& slots = Slots();
   std::uint32_t index;

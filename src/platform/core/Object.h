@@ -68,7 +68,12 @@ class ObjectTable {
     const auto& s = Slots()[slot];
     return s.generation == generation ? s.ptr : nullptr;
   }
-  static std::vector<Slot>& Slots();
+  // Inline: every handle read goes through here.
+  static std::vector<Slot>& Slots() {
+    // Slot 0 is never handed out, so a zeroed handle can never resolve.
+    static std::vector<Slot> slots(1);
+    return slots;
+  }
   static std::size_t LiveCount();
 };
 

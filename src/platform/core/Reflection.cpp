@@ -32,6 +32,11 @@ const ClassInfo* ClassRegistry::Find(std::string_view name) {
 
 const std::map<std::string, ClassInfo*, std::less<>>& ClassRegistry::All() { return R().byName; }
 
+std::uint32_t detail::NextClassIndex() {
+  static std::uint32_t next = 0;
+  return next++;
+}
+
 void ClassRegistry::AddType(const std::type_info& t, const ClassInfo* info) {
   R().byType[std::type_index(t)] = info;
 }

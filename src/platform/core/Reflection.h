@@ -120,6 +120,7 @@ class ClassInfo {
   bool isObject = false;     // derives from Object
   bool isComponent = false;  // derives from Component
   bool isAbstract = false;
+  std::uint32_t index = 0;  // dense, in the order classes are first seen
 
   // Objects: make one (nullptr when abstract); the T* self of an Object of this class.
   Object* (*createObject)() = nullptr;
@@ -158,6 +159,7 @@ void VisitRefs(const TypeDesc* type, void* value, const std::function<void(Objec
 
 namespace detail {
 std::string ShortTypeName(std::string_view pretty);
+std::uint32_t NextClassIndex();
 }
 
 template <class T>
@@ -444,6 +446,7 @@ template <class T>
 const ClassInfo* ClassOf() {
   static ClassInfo* info = [] {
     auto* c = new ClassInfo{};
+    c->index = detail::NextClassIndex();
     c->name = detail::TypeNameOf<T>();
     c->fullName = detail::FullTypeNameOf<T>();
     c->isObject = std::is_base_of_v<Object, T>;

@@ -10,6 +10,7 @@
 namespace aegis {
 
 void Scene::_Add(std::unique_ptr<GameObject> go) {
+  ++detail::g_hierarchyStamp;
   go->_scene = this;
   go->_sceneIndex = _objects.size();
   _objects.push_back(std::move(go));
@@ -18,6 +19,7 @@ void Scene::_Add(std::unique_ptr<GameObject> go) {
 std::unique_ptr<GameObject> Scene::_Remove(GameObject* go) {
   // Leaves a hole, closed by _Compact at the end of the frame: creation order (which finds and
   // wake order follow) is kept without shifting the list once per destroyed object.
+  ++detail::g_hierarchyStamp;
   std::unique_ptr<GameObject> out = std::move(_objects[go->_sceneIndex]);
   ++_holes;
   return out;
@@ -25,6 +27,7 @@ std::unique_ptr<GameObject> Scene::_Remove(GameObject* go) {
 
 void Scene::_Compact() {
   if (_holes == 0) return;
+  ++detail::g_hierarchyStamp;
   std::size_t w = 0;
   for (std::size_t r = 0; r < _objects.size(); ++r) {
     if (!_objects[r]) continue;
@@ -37,10 +40,15 @@ void Scene::_Compact() {
 }
 
 std::vector<GameObject*> Scene::GetRootGameObjects() const {
-  std::vector<GameObject*> roots;
-  for (const auto& go : _objects)
-    if (go && !go->transform->parent()) roots.push_back(go.get());
-  return roots;
+  // Asked every frame by some, over scenes of thousands of objects that seldom change.
+  if (_rootsStamp != detail::g_hierarchyStamp || _rootsCount != _objects.size()) {
+    _roots.clear();
+    for (const auto& go : _objects)
+      if (go && !go->transform->parent()) _roots.push_back(go.get());
+    _rootsStamp = detail::g_hierarchyStamp;
+    _rootsCount = _objects.size();
+  }
+  return _roots;
 }
 
 namespace {
@@ -83,6 +91,7 @@ void DestroyAll(Scene& scene) {
   }
   scene._objects.clear();
   scene._holes = 0;
+  ++detail::g_hierarchyStamp;
 }
 
 int IndexOf(std::string_view name) {

@@ -2,6 +2,7 @@
 // kept alive across loads, and a hidden store holds templates (never awake, never updated).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +14,12 @@
 namespace aegis {
 
 class GameObject;
+
+namespace detail {
+// Changes whenever an object enters or leaves a scene or changes parent: root lists built
+// before stay valid while it holds.
+inline std::uint64_t g_hierarchyStamp = 1;
+}  // namespace detail
 
 class Scene {
  public:
@@ -32,6 +39,11 @@ class Scene {
   void _Add(std::unique_ptr<GameObject> go);
   std::unique_ptr<GameObject> _Remove(GameObject* go);
   void _Compact();
+
+ private:
+  mutable std::vector<GameObject*> _roots;
+  mutable std::uint64_t _rootsStamp = 0;
+  mutable std::size_t _rootsCount = 0;
 };
 
 // Progress of an asynchronous load: 0 → 0.9 while preparing, held at 0.9 until activation is

@@ -168,6 +168,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   }
   _parent = parent;
   if (parent) parent->_children.push_back(this);
+  ++detail::g_hierarchyStamp;
   if (worldPositionStays) {
     if (parent) {
       _localPosition = parent->InverseTransformPoint(wp);

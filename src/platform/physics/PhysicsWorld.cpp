@@ -21,9 +21,22 @@ namespace {
 
 World* g_world = nullptr;
 
-// Sleep once below these speeds for 2 s (m/s, rad/s).
+// Sleep once below these speeds for kSleepAfter seconds (m/s, rad/s). The angular one is for a
+// body a metre across; a smaller one may turn faster before any of it moves kSleepLinear (see
+// SleepAngular).
 constexpr float kSleepLinear = 0.1f;
 constexpr float kSleepAngular = 0.1f;
+constexpr float kSleepAfter = 1.f;
+
+// The turning speed at which the far edge of the body's shape moves at kSleepLinear: a small
+// limb's residual wobble is not motion anyone sees.
+float SleepAngular(const btCollisionShape* shape) {
+  btVector3 centre;
+  btScalar radius = 0.f;
+  shape->getBoundingSphere(centre, radius);
+  radius += centre.length();
+  return radius > 0.f ? std::max(kSleepAngular, kSleepLinear / radius) : kSleepAngular;
+}
 
 // Material combination: of two modes the one later in Average, Minimum, Multiply, Maximum wins.
 int Rank(PhysicMaterialCombine m) {
@@ -156,6 +169,7 @@ World::World() {
   // Sleeping and static objects keep their boxes; moves refresh them one by one.
   _world->setForceUpdateAllAabbs(false);
   _world->setGravity(ToBt(Gravity()));
+  gDeactivationTime = kSleepAfter;
   _placeholder = std::make_unique<btSphereShape>(0.5f);
   gContactAddedCallback = &ContactAdded;
   _dampingDt = Time::fixedDeltaTime > 0.f ? Time::fixedDeltaTime : 0.02f;
@@ -484,6 +498,7 @@ void World::RebuildBody(BodyState* b) {
     rb->setMassProps(mass, inertia);
   }
   rb->updateInertiaTensor();
+  rb->setSleepingThresholds(kSleepLinear, SleepAngular(shape));
   const btTransform pose = objectPose * b->frame;
   rb->setWorldTransform(pose);
   rb->setInterpolationWorldTransform(pose);
@@ -503,6 +518,7 @@ void World::RebuildBody(BodyState* b) {
   b->inWorld = true;
   ApplyGravity(b);
   if (!Dormant(b)) rb->activate(true);
+  SettleIfFrozen(b);
 
   // Triggers of a body with solid colliders ride along as objects of their own.
   if (!triggerBody) {
@@ -703,6 +719,14 @@ void World::ApplyFactors(BodyState* b) {
   b->rb->setFlags(flags);
   b->rb->setLinearVelocity(b->rb->getLinearVelocity() * b->rb->getLinearFactor());
   b->rb->setAngularVelocity(b->rb->getAngularVelocity() * angular);
+  SettleIfFrozen(b);
+}
+
+void World::SettleIfFrozen(BodyState* b) {
+  btRigidBody* rb = b->rb.get();
+  if (!b->inWorld || b->light || b->owner->isKinematic()) return;
+  if (!HasFlag(b->owner->constraints(), RigidbodyConstraints::FreezeAll)) return;
+  if (rb->getActivationState() == ACTIVE_TAG) rb->setActivationState(WANTS_DEACTIVATION);
 }
 
 void World::ApplyGravity(BodyState* b) {

@@ -24,6 +24,13 @@ Bounds TransformBounds(const Bounds& b, const Matrix4x4& m) {
   return out;
 }
 
+// Exactly the same numbers (Vector3's == allows a small difference).
+bool SameBox(const Bounds& a, const Bounds& b) {
+  for (int i = 0; i < 3; ++i)
+    if (a.center[i] != b.center[i] || a.extents[i] != b.extents[i]) return false;
+  return true;
+}
+
 }  // namespace
 
 void MeshRenderer::Awake() { _filter = GetComponent<MeshFilter>(); }
@@ -37,7 +44,17 @@ Mesh* MeshRenderer::mesh() const {
 Bounds MeshRenderer::bounds() const {
   const Mesh* m = mesh();
   if (!m) return Bounds(transform->position(), Vector3::zero);
-  return TransformBounds(m->bounds(), transform->localToWorldMatrix());
+  const Bounds& local = m->bounds();
+  const std::uint32_t version = transform->changeVersion();
+  if (!_boundsValid || version != _boundsVersion || m != _boundsMesh ||
+      !SameBox(local, _localBounds)) {
+    _worldBounds = TransformBounds(local, transform->localToWorldMatrix());
+    _localBounds = local;
+    _boundsMesh = m;
+    _boundsVersion = version;
+    _boundsValid = true;
+  }
+  return _worldBounds;
 }
 
 GameObject* CreatePrimitive(PrimitiveType type, std::string name) {

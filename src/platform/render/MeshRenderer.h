@@ -16,6 +16,7 @@ class MeshRenderer : public Renderer {
  public:
   MeshRenderer() { _kind = Kind::Mesh; }
 
+  // Kept until the transform or the mesh's box changes (most renderers stand still).
   Bounds bounds() const override;
   // The mesh drawn (from the MeshFilter), or nullptr.
   Mesh* mesh() const;
@@ -26,6 +27,11 @@ class MeshRenderer : public Renderer {
 
  private:
   mutable Ref<MeshFilter> _filter;
+  mutable Bounds _worldBounds;
+  mutable Bounds _localBounds;
+  mutable const Mesh* _boundsMesh = nullptr;
+  mutable std::uint32_t _boundsVersion = 0;
+  mutable bool _boundsValid = false;
 };
 
 // An object with a MeshFilter and a MeshRenderer for `type`, in the active scene.

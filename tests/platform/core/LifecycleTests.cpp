@@ -270,6 +270,24 @@ TEST(CoreObjects, FindAndComponentQueries) {
   EXPECT_EQ(a->transform->Find("b/c"), c->transform);
 }
 
+TEST(CoreObjects, RootListFollowsTheHierarchyAtOnce) {
+  testing::TestWorld world;
+  Scene* scene = SceneManager::GetActiveScene();
+  const auto roots = [scene] { return scene->GetRootGameObjects(); };
+  GameObject* a = GameObject::Create("a");
+  GameObject* b = GameObject::Create("b");
+  EXPECT_EQ(roots(), (std::vector<GameObject*>{a, b}));
+  b->transform->SetParent(a->transform);
+  EXPECT_EQ(roots(), (std::vector<GameObject*>{a}));
+  GameObject* c = GameObject::Create("c");
+  b->transform->SetParent(nullptr);
+  EXPECT_EQ(roots(), (std::vector<GameObject*>{a, b, c})) << "creation order, not parenting order";
+  Object::DestroyImmediate(a);
+  EXPECT_EQ(roots(), (std::vector<GameObject*>{b, c}));
+  world.Step();  // the scene closes its holes
+  EXPECT_EQ(roots(), (std::vector<GameObject*>{b, c}));
+}
+
 TEST(CoreObjects, TransformsKeepWorldPlacementWhenReparented) {
   testing::TestWorld world;
   GameObject* p = GameObject::Create("p");

@@ -47,6 +47,43 @@ INSTANTIATE_TEST_SUITE_P(Table, PhysicsForceModes,
                                                      10.f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Sleeping: a body at rest for a second sleeps; "at rest" for turning means no point of it
+// moves faster than the linear threshold (0.1 m/s), so a small body may turn faster than a big
+// one. A body frozen on every axis cannot move and sleeps at once.
+struct SleepCase {
+  const char* name;
+  float radius;
+  float spin;  // rad/s about y, floating without gravity
+  bool frozen;
+  int steps;   // of 0.02 s
+  bool asleep;
+};
+
+class PhysicsSleep : public ::testing::TestWithParam<SleepCase> {};
+
+TEST_P(PhysicsSleep, ComesWhenNoPartMovesVisibly) {
+  testing::TestWorld world;
+  Physics::autoSimulation = false;
+  const SleepCase& c = GetParam();
+  auto ball = MakeThing("Ball", {0, 0, 0}, BodyKind::Dynamic);
+  AddSphere(ball.go, c.radius);
+  ball.rb->SetAngularDrag(0.f);
+  Physics::Simulate(0.02f);
+  ball.rb->SetAngularVelocity({0, c.spin, 0});
+  if (c.frozen) ball.rb->SetConstraints(RigidbodyConstraints::FreezeAll);
+  for (int i = 0; i < c.steps; ++i) Physics::Simulate(0.02f);
+  EXPECT_EQ(ball.rb->IsSleeping(), c.asleep);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PhysicsSleep,
+    ::testing::Values(SleepCase{"SmallTurningSlowly", 0.1f, 0.5f, false, 60, true},
+                      SleepCase{"SmallNotYetASecond", 0.1f, 0.5f, false, 40, false},
+                      SleepCase{"BigTurningAsSlowly", 1.f, 0.5f, false, 150, false},
+                      SleepCase{"SmallTurningFast", 0.1f, 3.f, false, 150, false},
+                      SleepCase{"FrozenOnEveryAxis", 1.f, 3.f, true, 1, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Moves its kinematic body along +x each physics step.
 class Pusher : public Behaviour {
  public:

@@ -8,6 +8,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/LineRenderer.h"
+#include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSystem.h"
@@ -50,6 +51,29 @@ class RenderVisibility : public ::testing::Test {
 };
 
 using Log = std::vector<std::string>;
+
+TEST_F(RenderVisibility, WorldBoxFollowsTheObjectItsParentAndItsMesh) {
+  GameObject* parent = GameObject::Create("Parent");
+  GameObject* go = CreatePrimitive(PrimitiveType::Cube, "Box");
+  go->transform->SetParent(parent->transform);
+  auto* r = go->GetComponent<MeshRenderer>();
+  EXPECT_EQ(r->bounds().center, Vector3::zero);
+  go->transform->SetPosition({0, 0, 10});
+  EXPECT_EQ(r->bounds().center, Vector3(0, 0, 10));
+  parent->transform->SetLocalScale({2, 2, 2});
+  EXPECT_EQ(r->bounds().extents, Vector3(1, 1, 1)) << "a unit cube under a parent scaled 2";
+  // The same object, another mesh; then that mesh edited in place.
+  Mesh* mesh = Mesh::Create("Tri");
+  mesh->vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  mesh->indices = {0, 1, 2};
+  mesh->MarkModified();
+  go->GetComponent<MeshFilter>()->SetMesh(mesh);
+  const Vector3 at = go->transform->position();
+  EXPECT_EQ(r->bounds().center, at + Vector3(1, 1, 0));
+  mesh->vertices[1] = {3, 0, 0};
+  mesh->MarkModified();
+  EXPECT_EQ(r->bounds().center, at + Vector3(3, 1, 0));
+}
 
 TEST_F(RenderVisibility, OnlyRenderersInsideTheFrustumAreSeen) {
   struct Case {
