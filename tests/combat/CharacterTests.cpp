@@ -1,5 +1,5 @@
 // The shipped character templates: the state each one plays, its clips binding to its bones,
-// and its death into a ragdoll that falls where it stood and comes to rest on the ground.
+// and its death into a ragdoll that falls where it stood and comes to rest (asleep) on the ground.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -128,6 +128,7 @@ TEST_P(CharacterTemplates, DiesIntoARagdollThatRestsWhereItStood) {
   for (std::size_t i = 0; i < ragdoll->_rbs.size(); ++i) {
     const Rigidbody* rb = ragdoll->_rbs[i].get();
     EXPECT_FALSE(rb->isKinematic());
+    EXPECT_TRUE(rb->IsSleeping()) << rb->GetName() << " still simulated";
     EXPECT_LT(Vector3::Distance(positions[i], rb->position()), 0.06f * scale)
         << rb->GetName() << " creeps";
     EXPECT_LT(Quaternion::Angle(rotations[i], rb->rotation()), 20.f) << rb->GetName() << " turns";
