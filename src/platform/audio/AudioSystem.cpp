@@ -65,6 +65,9 @@ bool Open(bool dummy, std::string& error) {
     error = SDL_GetError();
   }
   if (dummy) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+  // The mixer marks a paused channel with the tick count of the pause, so a pause in SDL's first
+  // millisecond would read as none: start after it.
+  while (ok && SDL_GetTicks64() == 0) SDL_Delay(1);
   return ok;
 }
 
