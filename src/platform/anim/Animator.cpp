@@ -71,6 +71,16 @@ bool Same(const Quaternion& a, const Quaternion& b) {
   return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
 }
 
+// Sets `sample` unless both it and what the transform holds are as they were last written.
+template <class Channel, class Get, class Set>
+void WriteIfChanged(Channel& ch, const Vector3& sample, Get get, Set set) {
+  if (ch.valid && Same(sample, ch.sample) && Same(get(), ch.stored)) return;
+  set(sample);
+  ch.sample = sample;
+  ch.stored = get();
+  ch.valid = true;
+}
+
 }  // namespace
 
 void Animator::_OnLiveChanged(bool live) {
@@ -398,33 +408,20 @@ void Animator::Sample() {
     const TransformTrack& track = clip->transforms[i];
     Written& w = b.written[i];
     // Written again only when the sample changed or something else moved the transform.
-    if (!track.position.empty()) {
-      const Vector3 p = AnimationClip::Sample(track.position, t);
-      if (!w.hasPosition || !Same(p, w.position) || !Same(tr->localPosition(), w.localPosition)) {
-        tr->SetLocalPosition(p);
-        w.position = p;
-        w.localPosition = tr->localPosition();
-        w.hasPosition = true;
-      }
-    }
-    if (!track.rotation.empty()) {
-      const Vector3 e = AnimationClip::Sample(track.rotation, t);
-      if (!w.hasRotation || !Same(e, w.euler) || !Same(tr->localRotation(), w.localRotation)) {
-        tr->SetLocalRotation(Quaternion::Euler(e));
-        w.euler = e;
-        w.localRotation = tr->localRotation();
-        w.hasRotation = true;
-      }
-    }
-    if (!track.scale.empty()) {
-      const Vector3 sc = AnimationClip::Sample(track.scale, t);
-      if (!w.hasScale || !Same(sc, w.scale) || !Same(tr->localScale(), w.localScale)) {
-        tr->SetLocalScale(sc);
-        w.scale = sc;
-        w.localScale = tr->localScale();
-        w.hasScale = true;
-      }
-    }
+    if (!track.position.empty())
+      WriteIfChanged(
+          w.position, AnimationClip::Sample(track.position, t),
+          [tr] { return tr->localPosition(); },
+          [tr](const Vector3& p) { tr->SetLocalPosition(p); });
+    if (!track.rotation.empty())
+      WriteIfChanged(
+          w.rotation, AnimationClip::Sample(track.rotation, t),
+          [tr] { return tr->localRotation(); },
+          [tr](const Vector3& e) { tr->SetLocalRotation(Quaternion::Euler(e)); });
+    if (!track.scale.empty())
+      WriteIfChanged(
+          w.scale, AnimationClip::Sample(track.scale, t), [tr] { return tr->localScale(); },
+          [tr](const Vector3& sc) { tr->SetLocalScale(sc); });
   }
   for (std::size_t i = 0; i < clip->floats.size() && i < b.floats.size(); ++i) {
     const FloatBinding& f = b.floats[i];

@@ -84,10 +84,14 @@ class Animator : public Behaviour {
   // What a transform track last wrote: a held pose is not written again, so that a still
   // bone (and the bodies below it) is not marked as moved every frame.
   struct Written {
-    Vector3 position, euler, scale;  // sampled values
-    Vector3 localPosition, localScale;
-    Quaternion localRotation;  // as the transform stored them
-    bool hasPosition = false, hasRotation = false, hasScale = false;
+    template <class Stored>
+    struct Channel {
+      Vector3 sample;  // as sampled (Euler angles for rotations)
+      Stored stored;   // as the transform then held it
+      bool valid = false;
+    };
+    Channel<Vector3> position, scale;
+    Channel<Quaternion> rotation;
   };
   struct StateBindings {
     std::vector<Ref<Transform>> transforms;  // one per transform track of the clip
