@@ -1,9 +1,7 @@
 #include "platform/assets/Resources.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <unordered_map>
 
 #include "platform/assets/Hierarchy.h"
@@ -12,6 +10,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/core/TextFile.h"
 
 namespace aegis {
 
@@ -75,15 +74,6 @@ std::string Normalize(std::string_view in) {
 }
 
 std::string FileOf(const std::string& path) { return path + ".json"; }
-
-bool ReadFile(const fs::path& file, std::string& out) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
-  return true;
-}
 
 bool IsHierarchyDoc(const Json& j) { return j.is_object() && j.contains("objects"); }
 
@@ -187,10 +177,10 @@ Loaded LoadPath(std::string_view raw, Want want) {
       return {nullptr, Status::WrongKind, "'" + path + "' refers to itself while loading"};
   }
   const fs::path file = Resources::Root() / FileOf(path);
-  std::string text;
-  if (!ReadFile(file, text))
+  const std::optional<std::string> text = ReadTextFile(file);
+  if (!text)
     return {nullptr, Status::Missing, "'" + path + "' not found (no " + file.string() + ")"};
-  return BuildText(path, text, want);
+  return BuildText(path, *text, want);
 }
 
 fs::path FindRoot() {
@@ -338,11 +328,11 @@ Resources::FileKind Resources::_KindOf(std::string_view path) {
   if (p.empty()) return FileKind::None;
   if (S().assets.count(p)) return FileKind::Asset;
   if (S().templates.count(p)) return FileKind::Hierarchy;
-  std::string text;
-  if (!ReadFile(Root() / FileOf(p), text)) return FileKind::None;
+  const std::optional<std::string> text = ReadTextFile(Root() / FileOf(p));
+  if (!text) return FileKind::None;
   // Quietly: the load that follows reports what is wrong with the file.
-  if (text.find("\"objects\"") == std::string::npos) return FileKind::Asset;
-  Json j = Json::parse(text, nullptr, false, true);
+  if (text->find("\"objects\"") == std::string::npos) return FileKind::Asset;
+  Json j = Json::parse(*text, nullptr, false, true);
   return IsHierarchyDoc(j) ? FileKind::Hierarchy : FileKind::Asset;
 }
 

@@ -1,7 +1,5 @@
 #include "platform/assets/SceneLoader.h"
 
-#include <fstream>
-#include <sstream>
 
 #include "platform/assets/Hierarchy.h"
 #include "platform/assets/Json.h"
@@ -9,19 +7,11 @@
 #include "platform/core/Log.h"
 #include "platform/core/PlayerLoop.h"
 #include "platform/core/Scene.h"
+#include "platform/core/TextFile.h"
 
 namespace aegis {
 
 namespace {
-
-bool ReadText(const std::filesystem::path& file, std::string& out) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
-  return true;
-}
 
 // Any program that links the data layer loads data scenes; Install adds the build list once
 // the folder is known.
@@ -45,24 +35,24 @@ bool SceneLoader::LoadText(Scene& scene, std::string_view text, const std::strin
 
 bool SceneLoader::Load(Scene& scene, std::string_view name) {
   const std::string rel = "Scenes/" + std::string(name) + ".json";
-  std::string text;
-  if (!ReadText(Resources::Root() / rel, text)) {
+  const std::optional<std::string> text = ReadTextFile(Resources::Root() / rel);
+  if (!text) {
     Log::Error("Scenes: '" + std::string(name) + "' not found (no " +
                (Resources::Root() / rel).string() + ")");
     return false;
   }
-  return LoadText(scene, text, rel);
+  return LoadText(scene, *text, rel);
 }
 
 std::vector<std::string> SceneLoader::ReadBuildList() {
   const std::string rel = "Scenes/BuildList.json";
-  std::string text;
-  if (!ReadText(Resources::Root() / rel, text)) {
+  const std::optional<std::string> text = ReadTextFile(Resources::Root() / rel);
+  if (!text) {
     Log::Error("Scenes: no build list (no " + (Resources::Root() / rel).string() + ")");
     return {};
   }
   Json j;
-  if (!ParseJson(text, rel, j)) return {};
+  if (!ParseJson(*text, rel, j)) return {};
   JsonReader reader(rel);
   std::vector<std::string> names;
   if (!j.is_object() || !j.contains("scenes")) {

@@ -1,11 +1,11 @@
 #include "platform/input/InputRecording.h"
 
 #include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
+#include "platform/core/TextFile.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputState.h"
 
@@ -196,16 +196,14 @@ bool InputReplay::Load(const std::filesystem::path& file) {
   _next = 0;
   _loaded = false;
   const std::string name = "input replay " + file.string() + ": ";
-  std::ifstream in(file);
-  if (!in) {
+  const std::optional<std::string> text = ReadTextFile(file);
+  if (!text) {
     Log::Error(name + "cannot open the file");
     return false;
   }
-  std::stringstream text;
-  text << in.rdbuf();
   json doc;
   try {
-    doc = json::parse(text.str());
+    doc = json::parse(*text);
   } catch (const json::parse_error& e) {
     Log::Error(name + "not valid JSON (at byte " + std::to_string(e.byte) + ")");
     return false;

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
 #include "platform/core/PlayerLoop.h"
+#include "platform/core/TextFile.h"
 #include "platform/services/DataFolder.h"
 #include "platform/services/IsoTime.h"
 #include "platform/services/Process.h"
@@ -158,17 +158,15 @@ void Load() {
   std::error_code ec;
   if (!fs::exists(file, ec)) return;
   const std::string name = "notifications file " + file.string() + ": ";
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  if (!in) {
+  const std::optional<std::string> text = ReadTextFile(file);
+  if (!text) {
     Log::Error(name + "cannot be read; starting empty");
     return;
   }
   try {
     json doc;
     try {
-      doc = json::parse(text.str());
+      doc = json::parse(*text);
     } catch (const json::parse_error& e) {
       throw Bad{"not valid JSON (at byte " + std::to_string(e.byte) + ")"};
     }

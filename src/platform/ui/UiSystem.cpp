@@ -339,30 +339,30 @@ void UiSystem::Refresh() {
   }
 }
 
+namespace {
+// Node i takes the pointer at `screen`: a live raycast target, inside its clip and its quad.
+bool Hits(const State& s, std::size_t i, const Vector2& screen) {
+  const Node& n = s.nodes[i];
+  if (!n.blocksRaycasts || !n.onScreen) return false;
+  const Graphic* g = s.refs[i].get();
+  if (!g || !g->raycastTarget || !g->isActiveAndEnabled()) return false;
+  if (n.clip >= 0 && !s.clips[static_cast<std::size_t>(n.clip)].Contains(screen)) return false;
+  return InQuad(n.corners, screen);
+}
+}  // namespace
+
 const Node* UiSystem::Raycast(const Vector2& screen) {
-  State& s = S();
-  for (std::size_t i = s.nodes.size(); i-- > 0;) {
-    const Node& n = s.nodes[i];
-    if (!n.blocksRaycasts || !n.onScreen) continue;
-    const Graphic* g = s.refs[i].get();
-    if (!g || !g->raycastTarget || !g->isActiveAndEnabled()) continue;
-    if (n.clip >= 0 && !s.clips[static_cast<std::size_t>(n.clip)].Contains(screen)) continue;
-    if (InQuad(n.corners, screen)) return &n;
-  }
+  const State& s = S();
+  for (std::size_t i = s.nodes.size(); i-- > 0;)
+    if (Hits(s, i, screen)) return &s.nodes[i];
   return nullptr;
 }
 
 void UiSystem::RaycastAll(const Vector2& screen, std::vector<const Node*>& out) {
   out.clear();
-  State& s = S();
-  for (std::size_t i = s.nodes.size(); i-- > 0;) {
-    const Node& n = s.nodes[i];
-    if (!n.blocksRaycasts || !n.onScreen) continue;
-    const Graphic* g = s.refs[i].get();
-    if (!g || !g->raycastTarget || !g->isActiveAndEnabled()) continue;
-    if (n.clip >= 0 && !s.clips[static_cast<std::size_t>(n.clip)].Contains(screen)) continue;
-    if (InQuad(n.corners, screen)) out.push_back(&n);
-  }
+  const State& s = S();
+  for (std::size_t i = s.nodes.size(); i-- > 0;)
+    if (Hits(s, i, screen)) out.push_back(&s.nodes[i]);
 }
 
 Vector2 UiSystem::RootToScreen(const Canvas* canvas, const Vector2& p, bool* visible) {
