@@ -41,12 +41,11 @@ void Scene::_Compact() {
 
 std::vector<GameObject*> Scene::GetRootGameObjects() const {
   // Asked every frame by some, over scenes of thousands of objects that seldom change.
-  if (_rootsStamp != detail::g_hierarchyStamp || _rootsCount != _objects.size()) {
+  if (_rootsStamp != detail::g_hierarchyStamp) {
     _roots.clear();
     for (const auto& go : _objects)
       if (go && !go->transform->parent()) _roots.push_back(go.get());
     _rootsStamp = detail::g_hierarchyStamp;
-    _rootsCount = _objects.size();
   }
   return _roots;
 }

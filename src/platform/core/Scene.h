@@ -43,7 +43,6 @@ class Scene {
  private:
   mutable std::vector<GameObject*> _roots;
   mutable std::uint64_t _rootsStamp = 0;
-  mutable std::size_t _rootsCount = 0;
 };
 
 // Progress of an asynchronous load: 0 → 0.9 while preparing, held at 0.9 until activation is

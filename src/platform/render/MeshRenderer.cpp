@@ -46,13 +46,11 @@ Bounds MeshRenderer::bounds() const {
   if (!m) return Bounds(transform->position(), Vector3::zero);
   const Bounds& local = m->bounds();
   const std::uint32_t version = transform->changeVersion();
-  if (!_boundsValid || version != _boundsVersion || m != _boundsMesh ||
-      !SameBox(local, _localBounds)) {
+  if (m != _boundsMesh || version != _boundsVersion || !SameBox(local, _localBounds)) {
     _worldBounds = TransformBounds(local, transform->localToWorldMatrix());
     _localBounds = local;
     _boundsMesh = m;
     _boundsVersion = version;
-    _boundsValid = true;
   }
   return _worldBounds;
 }

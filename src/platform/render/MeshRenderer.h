@@ -29,9 +29,8 @@ class MeshRenderer : public Renderer {
   mutable Ref<MeshFilter> _filter;
   mutable Bounds _worldBounds;
   mutable Bounds _localBounds;
-  mutable const Mesh* _boundsMesh = nullptr;
+  mutable const Mesh* _boundsMesh = nullptr;  // none yet: nothing cached
   mutable std::uint32_t _boundsVersion = 0;
-  mutable bool _boundsValid = false;
 };
 
 // An object with a MeshFilter and a MeshRenderer for `type`, in the active scene.
