@@ -5,6 +5,7 @@
 #include "combat/CivilHuman.h"
 #include "combat/CombatTestSupport.h"
 #include "combat/Gun.h"
+#include "combat/MoveByVelocity.h"
 #include "combat/RecursionColliderExtentions.h"
 #include "combat/TemplateSpawner.h"
 #include "combat/UnitEnemy.h"
@@ -195,6 +196,27 @@ TEST(Combat, MoverFliesFlatAndMirrorsAboutTheNormal) {
   m.moveDir = {0.f, 0.6f, 0.8f};
   m.InverseCurrentMoveDir();
   EXPECT_EQ(m.moveDir, (Vector3{0.f, -0.6f, -0.8f}));
+}
+
+// Its velocity is scaled by the frame time (a per-frame distance factor), flat, and held while
+// the direction is zero; inverting flips the direction and marks it.
+TEST(Combat, VelocityMoverScalesByFrameTimeAndInverts) {
+  TestWorld world;
+  world.frameTime = 0.02f;
+  GameObject* go = GameObject::Create("Mover");
+  auto* rb = go->AddComponent<Rigidbody>();
+  rb->SetUseGravity(false);
+  auto* m = go->AddComponent<MoveByVelocity>();
+  m->SetMoveSpeed(100.f);
+  world.Step();
+  EXPECT_EQ(rb->velocity(), Vector3::zero) << "no direction, no move";
+  m->SetMoveDirection({0.6f, 0.5f, 0.8f});
+  world.Step();
+  EXPECT_NEAR(Vector3::Distance(rb->velocity(), Vector3{1.2f, 0.f, 1.6f}), 0.f, 1e-4f);
+  m->InverseCurrentMoveDir();
+  world.Step();
+  EXPECT_TRUE(m->isInversed);
+  EXPECT_NEAR(Vector3::Distance(rb->velocity(), Vector3{-1.2f, 0.f, -1.6f}), 0.f, 1e-4f);
 }
 
 struct ReflectCase {
