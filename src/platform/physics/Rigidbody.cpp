@@ -53,6 +53,8 @@ void Rigidbody::SetIsKinematic(bool value) {
 }
 
 void Rigidbody::SetConstraints(RigidbodyConstraints value) {
+  // Unchanged flags change nothing: callers that reapply a freeze every frame cost nothing.
+  if (_constraints == value) return;
   _constraints = value;
   if (_state) World::Get().ApplyFactors(_state);
 }
