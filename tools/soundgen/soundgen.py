@@ -11,7 +11,7 @@ import struct
 import sys
 import wave
 
-RATE = 22050  # mono, 16-bit; plenty for short effects and keeps the files small
+RATE = 44100  # mono, 16-bit, at the mixer's rate so loading needs no resampling
 
 
 # ---- building blocks -------------------------------------------------------------------------
