@@ -94,6 +94,10 @@ void Component::SetName(std::string n) { gameObject->SetName(std::move(n)); }
 bool Component::CompareTag(std::string_view t) const { return gameObject->CompareTag(t); }
 const std::string& Component::tag() const { return gameObject->tag(); }
 
+Component::~Component() {
+  if (gameObject && _class && (_class->hooks & kHookVisibility)) --PlayerLoop::_visibilityListeners;
+}
+
 void Component::_GoLive(bool live) {
   _live = live;
   if (live) {

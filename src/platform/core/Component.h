@@ -23,6 +23,8 @@ class Component : public Object {
   static void* operator new(std::size_t size);
   static void operator delete(void* p, std::size_t size);
 
+  ~Component() override;
+
   const std::string& GetName() const override;
   void SetName(std::string n) override;
 
@@ -132,6 +134,9 @@ std::uint32_t HookMaskOf() {
     m |= kHookLateUpdate;
   if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>)
     m |= kHookFixedUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::OnBecameVisible), void (Component::*)()> ||
+                !std::is_same_v<decltype(&T::OnBecameInvisible), void (Component::*)()>)
+    m |= kHookVisibility;
   return m;
 }
 }  // namespace detail

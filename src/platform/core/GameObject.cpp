@@ -69,6 +69,7 @@ Component* GameObject::_Attach(std::unique_ptr<Component> c, const ClassInfo* cl
   raw->_class = cls;
   raw->gameObject = this;
   raw->transform = transform;
+  if (cls->hooks & kHookVisibility) ++PlayerLoop::_visibilityListeners;
   _components.push_back(std::move(c));
   raw->_SyncState();
   return raw;

@@ -40,6 +40,9 @@ class PlayerLoop {
   static void _ProcessDestroys();
   // Counts of the per-frame lists (tests and benchmarks).
   static std::size_t _UpdateCount();
+  // Components that override a visibility callback (templates and inactive objects included);
+  // a headless renderer with none to tell need not cull.
+  inline static int _visibilityListeners = 0;
   static void _ResetLevelTime();
   // Drops every list and pending destruction (with SceneManager::_ResetAll).
   static void _Reset();

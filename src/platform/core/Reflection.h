@@ -107,6 +107,7 @@ enum HookBits : std::uint32_t {
   kHookUpdate = 1u << 0,
   kHookLateUpdate = 1u << 1,
   kHookFixedUpdate = 1u << 2,
+  kHookVisibility = 1u << 3,  // OnBecameVisible or OnBecameInvisible
 };
 
 class ClassInfo {

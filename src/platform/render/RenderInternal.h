@@ -30,6 +30,9 @@ struct World {
     Ref<GameObject> gameObject;
   };
   std::vector<Left> leftWhileVisible;
+  // The latest frame was not culled (no GL and no visibility callback to serve):
+  // Renderer::isVisible answers from the cameras when asked.
+  bool visibilityOnDemand = false;
 };
 World& GetWorld();
 

@@ -100,6 +100,16 @@ bool Frustum::Intersects(const Bounds& b) const {
   return true;
 }
 
+bool SeenByAnyCamera(const Renderer* r) {
+  if (r->_kind == Renderer::Kind::None) return false;
+  for (Camera* cam : GetWorld().cameras) {
+    if (((cam->cullingMask >> (r->gameObject->layer & 31)) & 1u) == 0) continue;
+    const Frustum f = Frustum::FromMatrix(cam->projectionMatrix() * cam->worldToCameraMatrix());
+    if (f.Intersects(r->bounds())) return true;
+  }
+  return false;
+}
+
 void Planner::Cull(Camera* cam, CameraPlan& out) {
   out.camera = cam;
   out.viewProjection = cam->projectionMatrix() * cam->worldToCameraMatrix();

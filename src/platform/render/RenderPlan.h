@@ -153,5 +153,8 @@ struct Frustum {
   bool Intersects(const Bounds& b) const;
 };
 
+// Whether any live camera would see `r` now, by the rules of culling.
+bool SeenByAnyCamera(const Renderer* r);
+
 }  // namespace render_detail
 }  // namespace aegis

@@ -365,6 +365,10 @@ void RenderSystem::_RenderFrame(bool present) {
   SyncScreenSize();
   render_detail::World& w = render_detail::GetWorld();
   for (Renderer* r : w.renderers) r->_visibleNow = false;
+  // Without GL, culling only serves the visibility callbacks; with none to serve it waits until
+  // someone asks.
+  const bool cull = s.gl || PlayerLoop::_visibilityListeners > 0;
+  w.visibilityOnDemand = !cull;
 
   s.cameras = w.cameras;
   std::stable_sort(s.cameras.begin(), s.cameras.end(),
@@ -377,13 +381,15 @@ void RenderSystem::_RenderFrame(bool present) {
   st.cameras = static_cast<int>(s.cameras.size());
   for (std::size_t i = 0; i < s.cameras.size(); ++i) {
     render_detail::CameraPlan& plan = s.plans[i];
-    // Without GL nothing is drawn: visibility still runs (its callbacks are game behaviour),
-    // batching and shadows do not.
+    // Without GL nothing is drawn: visibility still runs while its callbacks are live (they are
+    // game behaviour), batching and shadows do not.
     if (s.gl)
       s.planner.Build(s.cameras[i], s.batching, Time::time,
                       render_detail::GLDevice::kShadowMapSize, plan);
-    else
+    else if (cull)
       s.planner.Cull(s.cameras[i], plan);
+    else
+      plan.visibleRenderers = plan.shadowCasters = 0;
     st.visibleRenderers += plan.visibleRenderers;
     st.shadowCasters += plan.shadowCasters;
   }

@@ -41,7 +41,7 @@ struct RenderStats {
   int drawCalls = 0;  // every draw issued (shadow pass included); none without GL
   int shadowDrawCalls = 0;
   std::int64_t triangles = 0;
-  int visibleRenderers = 0;  // summed over cameras
+  int visibleRenderers = 0;  // summed over cameras; 0 in headless frames that skip culling
   int shadowCasters = 0;
   int cameras = 0;
   double cpuSubmitMs = 0.0;  // culling, batching and issuing GL calls; not GPU time nor present

@@ -2,6 +2,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/render/RenderInternal.h"
+#include "platform/render/RenderPlan.h"
 
 namespace aegis {
 
@@ -27,6 +28,11 @@ Material* Renderer::drawnMaterial() const {
   if (_instance) return _instance.get();
   if (Material* m = sharedMaterial.get()) return m;
   return _DefaultMaterial();
+}
+
+bool Renderer::isVisible() const {
+  if (render_detail::GetWorld().visibilityOnDemand) return _live && render_detail::SeenByAnyCamera(this);
+  return _visible;
 }
 
 void Renderer::_OnLiveChanged(bool live) {

@@ -32,7 +32,7 @@ class Renderer : public Behaviour {
   bool hasMaterialInstance() const { return _instance != nullptr; }
 
   // Seen by at least one camera in the latest rendered frame.
-  bool isVisible() const { return _visible; }
+  bool isVisible() const;
   // World-space box used for culling.
   virtual Bounds bounds() const { return Bounds(transform->position(), Vector3::zero); }
 

@@ -149,6 +149,30 @@ TEST_F(RenderVisibility, LeavingOneCameraIsNotLeavingEveryCamera) {
   EXPECT_EQ(Frame(), Log{"cube invisible"});
 }
 
+TEST_F(RenderVisibility, WithNoCallbackToServeVisibilityIsAnsweredWhenAsked) {
+  GameObject* go = CreatePrimitive(PrimitiveType::Cube, "quiet");  // nobody listens
+  go->transform->SetPosition({0, 0, 10});
+  auto* r = go->GetComponent<MeshRenderer>();
+  Frame();
+  EXPECT_TRUE(r->isVisible());
+  EXPECT_EQ(RenderSystem::Stats().visibleRenderers, 0) << "the frame itself was not culled";
+  go->transform->SetPosition({0, 0, -10});
+  EXPECT_FALSE(r->isVisible());
+  go->transform->SetPosition({0, 0, 10});
+  r->SetEnabled(false);
+  EXPECT_FALSE(r->isVisible()) << "a renderer switched off is not seen";
+  r->SetEnabled(true);
+  // A listener arriving later hears about what is already in view.
+  GameObject* loud = Cube("loud", {1, 0, 10});
+  EXPECT_EQ(Frame(), Log{"loud visible"});
+  EXPECT_EQ(RenderSystem::Stats().visibleRenderers, 2);
+  EXPECT_TRUE(r->isVisible());
+  Object::DestroyImmediate(loud);
+  go->transform->SetPosition({0, 0, -10});
+  Frame();
+  EXPECT_FALSE(r->isVisible());
+}
+
 // Tears things down from inside the callback.
 class Destroyer : public Behaviour {
  public:
