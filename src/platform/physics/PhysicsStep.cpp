@@ -100,6 +100,8 @@ void World::SyncTransforms() {
       const Transform* t = b->owner->transform;
       const std::uint32_t version = t->changeVersion();
       if (version == b->seenVersion) continue;
+      // Caught up when it wakes (its rebuild or the first step after) or is read.
+      if (Dormant(b) && !b->hasMovePosition && !b->hasMoveRotation) continue;
       b->seenVersion = version;
       Teleport(b, PoseOf(t));
       if (DepthOf(t) != b->depth) moved.push_back(b);

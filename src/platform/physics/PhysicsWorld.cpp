@@ -777,6 +777,13 @@ bool World::Dormant(const BodyState* b) {
   return true;
 }
 
+void World::CatchUp(BodyState* b) {
+  const Transform* t = b->owner->transform;
+  if (b->seenVersion == t->changeVersion() || !Dormant(b)) return;
+  b->seenVersion = t->changeVersion();
+  Teleport(b, PoseOf(t));
+}
+
 void World::Teleport(BodyState* b, const btTransform& objectPose) {
   btRigidBody* rb = b->rb.get();
   const btTransform pose = objectPose * b->frame;

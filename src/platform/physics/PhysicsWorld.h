@@ -179,6 +179,9 @@ class World {
   // dynamic body, moves nothing: it sleeps through its moves (an animated ragdoll bone while
   // its colliders are off), so Bullet neither derives its velocity nor refreshes its box.
   static bool Dormant(const BodyState* b);
+  // Dormant bodies are not moved along with their transforms every step; this moves one now if
+  // its transform changed since (before anything reads its pose).
+  void CatchUp(BodyState* b);
   // A dynamic body frozen on every axis cannot move: it asks to sleep at once rather than after
   // kSleepAfter seconds at rest (its island sleeps as soon as the rest of it may).
   static void SettleIfFrozen(BodyState* b);

@@ -95,14 +95,19 @@ void Rigidbody::SetAngularVelocity(const Vector3& w) {
 }
 
 Vector3 Rigidbody::position() const {
-  return _state ? FromBt(_state->ObjectPose().getOrigin()) : transform->position();
+  if (!_state) return transform->position();
+  World::Get().CatchUp(_state);
+  return FromBt(_state->ObjectPose().getOrigin());
 }
 
 Quaternion Rigidbody::rotation() const {
-  return _state ? FromBt(_state->ObjectPose().getRotation()) : transform->rotation();
+  if (!_state) return transform->rotation();
+  World::Get().CatchUp(_state);
+  return FromBt(_state->ObjectPose().getRotation());
 }
 
 void Rigidbody::SetPosition(const Vector3& p) {
+  if (_state) World::Get().CatchUp(_state);
   transform->SetPosition(p);
   if (!_state) return;
   World& w = World::Get();
@@ -112,6 +117,7 @@ void Rigidbody::SetPosition(const Vector3& p) {
 
 void Rigidbody::SetRotation(const Quaternion& q) {
   const Quaternion n = q.normalized();
+  if (_state) World::Get().CatchUp(_state);
   transform->SetRotation(n);
   if (!_state) return;
   World& w = World::Get();
@@ -218,6 +224,7 @@ void Rigidbody::AddForceAtPosition(const Vector3& force, const Vector3& worldPoi
 
 Vector3 Rigidbody::GetPointVelocity(const Vector3& worldPoint) const {
   if (!_state) return Vector3::zero;
+  World::Get().CatchUp(_state);
   const btRigidBody* rb = _state->rb.get();
   return FromBt(rb->getVelocityInLocalPoint(ToBt(worldPoint) - rb->getCenterOfMassPosition()));
 }
@@ -231,6 +238,7 @@ Vector3 Rigidbody::centerOfMass() const {
 Vector3 Rigidbody::worldCenterOfMass() const {
   if (!_state) return transform->position();
   World::Get().Flush();
+  World::Get().CatchUp(_state);
   return FromBt(_state->rb->getCenterOfMassPosition());
 }
 

@@ -166,6 +166,32 @@ TEST(PhysicsJoints, AnimatedRigWithCollidersOffFallsAsOneWhenLetGo) {
   EXPECT_LT(Vector3::Distance(nearEnd, rig.parent->position()), 0.03f) << nearEnd;
 }
 
+TEST(PhysicsJoints, RigCarriedWhileDormantIsFoundWhereItWasCarried) {
+  // Dormant bones skip the per-step move; reads and the wake-up must still see the new pose.
+  Limb rig;
+  GameObject* floor = testing::MakeFloor();
+  floor->transform->SetPosition({0.f, -2.5f, 0.f});
+  rig.limb->SetIsKinematic(true);
+  rig.limb->GetComponent<CapsuleCollider>()->SetEnabled(false);
+  rig.parent->GetComponent<BoxCollider>()->SetEnabled(false);
+  rig.world.Step();
+  for (int i = 1; i <= 10; ++i) {
+    rig.parent->transform->SetPosition({0.3f * static_cast<float>(i), 0.f, 0.f});
+    rig.world.Step();
+  }
+  EXPECT_NEAR(rig.parent->position().x, 3.f, 1e-4f);
+  EXPECT_NEAR(rig.limb->worldCenterOfMass().x, rig.limb->transform->position().x, 0.6f);
+  for (Rigidbody* rb : {rig.parent, rig.limb}) {
+    rb->SetIsKinematic(false);
+    rb->SetUseGravity(true);
+  }
+  rig.limb->GetComponent<CapsuleCollider>()->SetEnabled(true);
+  rig.parent->GetComponent<BoxCollider>()->SetEnabled(true);
+  rig.world.Step(100);
+  EXPECT_NEAR(rig.parent->position().x, 3.f, 0.3f) << "it falls where it was carried to";
+  EXPECT_NEAR(rig.parent->position().y, -1.85f, 0.05f);
+}
+
 TEST(PhysicsJoints, CopiedRigJoinsItsOwnBodies) {
   Limb rig;  // the original, at the origin
   GameObject* copy = Instantiate(rig.parent->gameObject, Vector3{5, 0, 0}, Quaternion::identity);
