@@ -468,7 +468,7 @@ def character(kind, look, hp, extra_root=None, scale=None, mass=40.0, name_note=
     others = [r for r in renderers if r != torso]
     root_comps = [{"$type": "Health", "id": "health", "MaxHP": hp},
                   {"$type": "Unit", "id": "unit", "health": "#health", "isEnemy": kind != "civil"}]
-    # Going limp also stops the animation and the hit box; three seconds later, lying still, the
+    # Going limp also stops the animation and the hit box; two seconds later, lying still, the
     # body is frozen (colliders off, every axis locked) and sleeps for good.
     limp = [{"target": "#ragdollController", "method": "MakePhysical"}]
     if kind == "civil":
@@ -499,7 +499,7 @@ def character(kind, look, hp, extra_root=None, scale=None, mass=40.0, name_note=
                        "_onEnableRagdoll": limp})
     root_comps.append({"$type": "RagdollController", "id": "ragdollController", "animator": "#animator",
                        "allRigidBodies": bone_refs("Rigidbody"), "otherColliders": ["#hitbox"],
-                       "autodisableTime": 3.0})
+                       "autodisableTime": 2.0})
     if extra_root:
         root_comps += extra_root
     root = {"id": "root"}
@@ -762,7 +762,7 @@ def main():
     write_template("Templates/Combat/EnemyTerrorist.json",
                    ["An armed enemy: dark red and black, a hood, a gun in front. Only reflected bullets hurt it.",
                     "Eleven bones (Pelvis root) carry kinematic bodies and switched-off colliders while it lives;",
-                    "at death the Ragdoll lets them fall and stops the animation and the hit box; three seconds",
+                    "at death the Ragdoll lets them fall and stops the animation and the hit box; two seconds",
                     "later the RagdollController freezes the body where it lies."],
                    character("enemy", enemy_look(), 1))
     write_template("Templates/Combat/CivilHuman.json",
