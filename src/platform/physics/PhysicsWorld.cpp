@@ -158,7 +158,12 @@ void World::DestroyAll() {
 
 World::World() {
   (void)kRegistered;
-  _config = std::make_unique<btDefaultCollisionConfiguration>();
+  // Bullet's default pools (4,096 manifolds and pair algorithms) are written in full when the
+  // world is made; a scene here needs a few hundred, and more come from the heap.
+  btDefaultCollisionConstructionInfo pools;
+  pools.m_defaultMaxPersistentManifoldPoolSize = 1024;
+  pools.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+  _config = std::make_unique<btDefaultCollisionConfiguration>(pools);
   _dispatcher = std::make_unique<btCollisionDispatcher>(_config.get());
   _broadphase = std::make_unique<btDbvtBroadphase>();
   _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
