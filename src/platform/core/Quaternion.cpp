@@ -72,12 +72,14 @@ Quaternion Quaternion::AngleAxis(float angleDeg, const Vector3& axis) {
 
 Quaternion Quaternion::Euler(float xDeg, float yDeg, float zDeg) {
   // Expanded product AngleAxis(y, up) * AngleAxis(x, right) * AngleAxis(z, forward).
-  const double hx = xDeg * kDeg2Rad * 0.5, hy = yDeg * kDeg2Rad * 0.5, hz = zDeg * kDeg2Rad * 0.5;
-  const double sx = std::sin(hx), cx = std::cos(hx);
-  const double sy = std::sin(hy), cy = std::cos(hy);
-  const double sz = std::sin(hz), cz = std::cos(hz);
-  return ToFloat({cy * sx * cz + sy * cx * sz, sy * cx * cz - cy * sx * sz,
-                  cy * cx * sz - sy * sx * cz, cy * cx * cz + sy * sx * sz});
+  // Float sines: animation builds one of these per bone per frame, and the double ones cost
+  // twice as much for no difference a float quaternion can hold.
+  constexpr float kHalf = static_cast<float>(kDeg2Rad * 0.5);
+  const float sx = std::sin(xDeg * kHalf), cx = std::cos(xDeg * kHalf);
+  const float sy = std::sin(yDeg * kHalf), cy = std::cos(yDeg * kHalf);
+  const float sz = std::sin(zDeg * kHalf), cz = std::cos(zDeg * kHalf);
+  return {cy * sx * cz + sy * cx * sz, sy * cx * cz - cy * sx * sz, cy * cx * sz - sy * sx * cz,
+          cy * cx * cz + sy * sx * sz};
 }
 
 Vector3 Quaternion::eulerAngles() const {
