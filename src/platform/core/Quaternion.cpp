@@ -54,12 +54,6 @@ float WrapDegrees(double rad) {
 
 }  // namespace
 
-Quaternion Quaternion::Normalize(const Quaternion& q) {
-  const float n = std::sqrt(Dot(q, q));
-  if (n < 1e-6f) return identity;
-  return {q.x / n, q.y / n, q.z / n, q.w / n};
-}
-
 Quaternion Quaternion::AngleAxis(float angleDeg, const Vector3& axis) {
   const double len =
       std::sqrt(double(axis.x) * axis.x + double(axis.y) * axis.y + double(axis.z) * axis.z);

@@ -54,8 +54,14 @@ struct Quaternion {
     if (n <= 0.f) return q;
     return {-q.x / n, -q.y / n, -q.z / n, q.w / n};
   }
-  // Identity for a (near) zero quaternion.
-  static Quaternion Normalize(const Quaternion& q);
+  // Identity for a (near) zero quaternion. Inline: every rotation written to a transform passes
+  // through here.
+  static Quaternion Normalize(const Quaternion& q) {
+    const float n = std::sqrt(Dot(q, q));
+    if (n < 1e-6f) return identity;
+    const float inv = 1.f / n;
+    return {q.x * inv, q.y * inv, q.z * inv, q.w * inv};
+  }
   Quaternion normalized() const { return Normalize(*this); }
   void Normalize() { *this = Normalize(*this); }
 
