@@ -238,6 +238,14 @@ DataAsset* Resources::LoadAs(std::string_view path, const ClassInfo* expected) {
   return asset;
 }
 
+bool Resources::Exists(std::string_view path) {
+  const std::string p = Normalize(path);
+  if (p.empty()) return false;
+  if (S().assets.count(p) || S().templates.count(p)) return true;
+  std::error_code ec;
+  return fs::is_regular_file(Root() / FileOf(p), ec);
+}
+
 GameObject* Resources::LoadTemplate(std::string_view path) {
   Loaded r = LoadPath(path, Want::Template);
   if (!r.obj && r.status != Status::Reported) Log::Error("Resources: " + r.error);

@@ -35,6 +35,8 @@ class Resources {
   static GameObject* LoadTemplate(std::string_view path);
 
   static DataAsset* LoadAs(std::string_view path, const ClassInfo* expected);
+  // Whether the folder has a file at `path` (loaded or not); for optional assets, quietly.
+  static bool Exists(std::string_view path);
   // Forgets every loaded asset and template, destroying them (tests, the validator, engine
   // reset: templates die with the template store there, and assets may point at them).
   static void UnloadAll();

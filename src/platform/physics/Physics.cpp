@@ -324,8 +324,16 @@ void Physics::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
     if (World* w = World::Peek()) w->RefreshLayers(a | b);
 }
 
+int Physics::solverIterations() { return World::SolverIterations(); }
+
+void Physics::SetSolverIterations(int iterations) {
+  World::SolverIterations() = std::max(iterations, 1);
+  if (World* w = World::Peek()) w->dynamics().getSolverInfo().m_numIterations = solverIterations();
+}
+
 void Physics::Apply(const PhysicsSettings& settings) {
   SetGravity(settings.gravity);
+  SetSolverIterations(settings.solverIterations);
   queriesHitTriggers = settings.queriesHitTriggers;
   std::uint32_t* m = World::LayerMatrix();
   std::uint32_t before[32];

@@ -35,6 +35,11 @@ class Physics {
   static Vector3 gravity();
   static void SetGravity(const Vector3& g);
 
+  // Solver passes per step over joints and contacts (at least 1); fewer are cheaper and let
+  // joints stretch and stacks sink a little more.
+  static int solverIterations();
+  static void SetSolverIterations(int iterations);
+
   // When false the frame loop does not step the world; Simulate does.
   inline static bool autoSimulation = true;
   // What QueryTriggerInteraction::UseGlobal means.
@@ -51,7 +56,7 @@ class Physics {
   // Layers 0–31; the matrix is symmetric and starts with every pair colliding.
   static void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);
   static bool GetIgnoreLayerCollision(int layer1, int layer2);
-  // Gravity, the trigger default and the whole matrix from data.
+  // Gravity, the trigger default, the solver passes and the whole matrix from data.
   static void Apply(const PhysicsSettings& settings);
 
   // ---- queries ----

@@ -19,11 +19,12 @@ class PhysicsSettings final : public DataAsset {
  public:
   Vector3 gravity{0.f, -9.81f, 0.f};  // m/s²
   bool queriesHitTriggers = true;
+  int solverIterations = 10;
   // The collision matrix: every pair collides except these.
   std::vector<LayerPair> ignoredLayerPairs;
 
   BOOST_DESCRIBE_CLASS(PhysicsSettings, (DataAsset),
-                       (gravity, queriesHitTriggers, ignoredLayerPairs), (), ())
+                       (gravity, queriesHitTriggers, solverIterations, ignoredLayerPairs), (), ())
 };
 
 }  // namespace aegis

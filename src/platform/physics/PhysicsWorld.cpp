@@ -109,6 +109,7 @@ struct PairFilter final : btOverlapFilterCallback {
 
 void ResetSettings() {
   World::Gravity() = {0.f, -9.81f, 0.f};
+  World::SolverIterations() = 10;
   std::fill_n(World::LayerMatrix(), 32, 0xFFFFFFFFu);
   Physics::autoSimulation = true;
   Physics::queriesHitTriggers = true;
@@ -135,6 +136,11 @@ btTransform PoseOf(const Transform* t) {
 Vector3& World::Gravity() {
   static Vector3 g{0.f, -9.81f, 0.f};
   return g;
+}
+
+int& World::SolverIterations() {
+  static int n = 10;  // Bullet's own default
+  return n;
 }
 
 std::uint32_t* World::LayerMatrix() {
@@ -174,6 +180,7 @@ World::World() {
   // Sleeping and static objects keep their boxes; moves refresh them one by one.
   _world->setForceUpdateAllAabbs(false);
   _world->setGravity(ToBt(Gravity()));
+  _world->getSolverInfo().m_numIterations = SolverIterations();
   gDeactivationTime = kSleepAfter;
   _placeholder = std::make_unique<btSphereShape>(0.5f);
   gContactAddedCallback = &ContactAdded;

@@ -209,6 +209,7 @@ class World {
 
   // ---- settings, kept across world rebuilds ----
   static Vector3& Gravity();
+  static int& SolverIterations();
   static std::uint32_t* LayerMatrix();  // row l: bits of the layers l collides with
 
   // Gravity() changed: every body that uses gravity takes it (sleeping ones too).

@@ -71,11 +71,13 @@ TEST_F(AssetsTest, AbsentBrokenOrWrongKindGiveNothingAndOneErrorLine) {
 }
 
 TEST_F(AssetsTest, AMissingFileIsLookedForAgainLater) {
-  {
-    Log::Capture log;
-    EXPECT_EQ(Resources::Load("Late"), nullptr);
-  }
+  Log::Capture log;
+  EXPECT_FALSE(Resources::Exists("Late"));
+  EXPECT_FALSE(Resources::Exists("../Late"));
+  EXPECT_EQ(log.Count(LogLevel::Error), 0u) << "asking is quiet";
+  EXPECT_EQ(Resources::Load("Late"), nullptr);
   files.Write("Late", R"({"$type": "TestAsset", "number": 1})");
+  EXPECT_TRUE(Resources::Exists("/Late.json"));
   EXPECT_NE(Resources::Load<TestAsset>("Late"), nullptr);
 }
 

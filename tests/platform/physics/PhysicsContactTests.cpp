@@ -222,6 +222,20 @@ TEST(PhysicsLayers, IgnoredLayerPairsNeitherCollideNorTrigger) {
   EXPECT_EQ(ghost.log->events, Events{});  // and through the zone, unreported
 }
 
+TEST(PhysicsLayers, SolverPassesComeFromSettingsAndResetWithTheEngine) {
+  {
+    testing::TestWorld world;
+    PhysicsSettings settings;
+    settings.solverIterations = 4;
+    Physics::Apply(settings);
+    EXPECT_EQ(Physics::solverIterations(), 4);
+    Physics::SetSolverIterations(0);
+    EXPECT_EQ(Physics::solverIterations(), 1) << "at least one pass";
+  }
+  testing::TestWorld fresh;
+  EXPECT_EQ(Physics::solverIterations(), 10);
+}
+
 TEST(PhysicsLayers, LayerChangeAtRunTimeTakesEffect) {
   testing::TestWorld world;
   Physics::IgnoreLayerCollision(8, 9);
