@@ -426,6 +426,11 @@ def civil_look():
     }
 
 
+# Bones sit on a layer that does not collide with itself (Configs/PhysicsSettings): a limp body
+# folds through itself rather than paying for every limb against every other.
+RAGDOLL_LAYER = 8
+
+
 def bone_objects(look):
     """The bone hierarchy with its physics; returns (pelvis object, renderer refs in order)."""
     objs = {}
@@ -448,7 +453,8 @@ def bone_objects(look):
                 m["id"] = f"{bid}{m['name']}"
             vis.append(m)
             renderers.append(f"#{m['id']}/MeshRenderer")
-        o = {"id": bid, "name": name, "position": r2(lp), "components": comps, "children": vis}
+        o = {"id": bid, "name": name, "layer": RAGDOLL_LAYER, "position": r2(lp), "components": comps,
+             "children": vis}
         objs[bid] = o
         if parent:
             objs[parent]["children"].append(o)

@@ -6,8 +6,11 @@
 #include "game/DialogException.h"
 #include "game/GlobalParameters.h"
 #include "game/LevelLogic.h"
+#include "platform/assets/Resources.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsSettings.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/Haptics.h"
@@ -78,6 +81,10 @@ void GameLogic::SetIsTutorialCompleted(bool value) {
 void GameLogic::Awake() {
   Instance = this;
   Time::targetFrameRate = 60;
+  // Optional: without the file the engine's defaults stand.
+  if (Resources::Exists("Configs/PhysicsSettings"))
+    if (auto* physics = Resources::Load<PhysicsSettings>("Configs/PhysicsSettings"))
+      Physics::Apply(*physics);
   Haptics::Initialize();
 }
 

@@ -10,6 +10,7 @@
 #include "game/GlobalParameters.h"
 #include "game/LevelGenerator.h"
 #include "platform/core/Log.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/RenderSettings.h"
 #include "support/TestWorld.h"
 #include "ui/GameScreen.h"
@@ -224,6 +225,16 @@ TEST_F(GameLogicTest, PauseTogglesAndOpensItsPopupOnlyWhenPausing) {
   TapBackdrop();
   EXPECT_FALSE(game->IsPaused);
   EXPECT_EQ(openedNames.back(), "SettingsPopup");
+}
+
+TEST_F(GameLogicTest, TheGamesPhysicsSettingsApplyWhenItWakes) {
+  EXPECT_EQ(Physics::solverIterations(), 10);
+  files.Write("Configs/PhysicsSettings",
+              R"({"$type": "PhysicsSettings", "solverIterations": 3,
+                  "ignoredLayerPairs": [{"layer1": 8, "layer2": 8}]})");
+  Launch();
+  EXPECT_EQ(Physics::solverIterations(), 3);
+  EXPECT_TRUE(Physics::GetIgnoreLayerCollision(8, 8));
 }
 
 TEST_F(GameLogicTest, AnEmptyMainListIsReportedOnceAndTheGameGoesOn) {
