@@ -24,10 +24,20 @@ struct TemplateEntry {
   bool loading = true;
 };
 
+// A data asset named by another one, made but not read yet: read the first time it is used.
+struct PendingAsset {
+  std::string path;
+  Json doc;
+};
+
 struct State {
   fs::path root;
   bool rootKnown = false;
   std::unordered_map<std::string, std::unique_ptr<DataAsset>> assets;
+  std::unordered_map<const Object*, PendingAsset> pending;
+  // Assets made while the fields of others are read; marked pending once that reading ends.
+  std::vector<DataAsset*> shells;
+  int filling = 0;  // data assets whose fields are being read
   std::unordered_map<std::string, TemplateEntry> templates;
   std::unordered_map<const Object*, std::string> templatePaths;
 };
@@ -41,7 +51,8 @@ State& S() {
 class AssetResolver : public RefResolver {
  public:
   Object* Resolve(std::string_view text, const ClassInfo* want, std::string& error) override {
-    if (!text.empty() && text[0] == '@') return Resources::_Resolve(text.substr(1), want, error);
+    if (!text.empty() && text[0] == '@')
+      return Resources::_Resolve(text.substr(1), want, error, S().filling > 0);
     error = "nothing here has an id; use \"@path\" (" + std::string(text) + ")";
     return nullptr;
   }
@@ -82,7 +93,8 @@ std::string Stem(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-Loaded BuildAsset(const std::string& path, const Json& j) {
+// The asset object of `j`, named and cached, its fields not read yet.
+Loaded MakeAsset(const std::string& path, const Json& j) {
   const std::string file = FileOf(path);
   JsonReader reader(file);
   Loaded r;
@@ -108,10 +120,45 @@ Loaded BuildAsset(const std::string& path, const Json& j) {
   asset->_path = path;
   // Cached before its fields are read: assets that refer to each other get this instance.
   S().assets[path].reset(asset);
-  reader.SetResolver(Resources::FolderRefs());
-  reader.ReadFields(cls->fields, cls->name, cls->selfOf(asset), j, "", {"$type"});
-  asset->OnLoaded();
   return {asset, Status::Ok, {}};
+}
+
+void FillAsset(DataAsset* asset, const std::string& path, const Json& j) {
+  State& st = S();
+  const std::size_t mark = st.shells.size();
+  JsonReader reader(FileOf(path));
+  reader.SetResolver(Resources::FolderRefs());
+  const ClassInfo* cls = asset->GetClass();
+  ++st.filling;
+  reader.ReadFields(cls->fields, cls->name, cls->selfOf(asset), j, "", {"$type"});
+  --st.filling;
+  for (std::size_t i = mark; i < st.shells.size(); ++i) ObjectTable::SetPending(st.shells[i], true);
+  st.shells.resize(mark);
+  asset->OnLoaded();
+}
+
+void CompleteAsset(Object* o) {
+  State& st = S();
+  auto it = st.pending.find(o);
+  if (it == st.pending.end()) return;
+  PendingAsset p = std::move(it->second);
+  st.pending.erase(it);
+  FillAsset(static_cast<DataAsset*>(o), p.path, p.doc);
+}
+
+Loaded BuildAsset(const std::string& path, const Json& j) {
+  Loaded r = MakeAsset(path, j);
+  if (r.obj) FillAsset(static_cast<DataAsset*>(r.obj), path, j);
+  return r;
+}
+
+Loaded ReadDoc(const std::string& path, Json& j) {
+  const fs::path file = Resources::Root() / FileOf(path);
+  const std::optional<std::string> text = ReadTextFile(file);
+  if (!text)
+    return {nullptr, Status::Missing, "'" + path + "' not found (no " + file.string() + ")"};
+  if (!ParseJson(*text, FileOf(path), j)) return {nullptr, Status::Reported, {}};
+  return {nullptr, Status::Ok, {}};
 }
 
 Loaded BuildTemplate(const std::string& path, const Json& j) {
@@ -165,7 +212,12 @@ Loaded LoadPath(std::string_view raw, Want want) {
   if (auto a = st.assets.find(path); a != st.assets.end()) {
     if (want == Want::Template)
       return {nullptr, Status::WrongKind, "'" + path + "' is a data asset, not a template"};
-    return {a->second.get(), Status::Ok, {}};
+    DataAsset* asset = a->second.get();
+    if (st.pending.count(asset)) {
+      ObjectTable::SetPending(asset, false);
+      CompleteAsset(asset);
+    }
+    return {asset, Status::Ok, {}};
   }
   if (auto t = st.templates.find(path); t != st.templates.end()) {
     if (want == Want::Asset)
@@ -183,6 +235,29 @@ Loaded LoadPath(std::string_view raw, Want want) {
   return BuildText(path, *text, want);
 }
 
+// A data asset named by the fields of another: made now, read when first used, so that a
+// catalogue does not load everything it lists up front.
+Loaded DeferAsset(std::string_view raw) {
+  const std::string path = Normalize(raw);
+  State& st = S();
+  if (path.empty() || st.assets.count(path) || st.templates.count(path))
+    return LoadPath(raw, Want::Asset);
+  Json j;
+  Loaded r = ReadDoc(path, j);
+  if (r.status != Status::Ok) return r;
+  if (IsHierarchyDoc(j))
+    return {nullptr, Status::WrongKind, "'" + path + "' is a template, not a data asset"};
+  if (!j.is_object()) {
+    Log::Error(FileOf(path) + ": expected an object, found " + DescribeJson(j));
+    return {nullptr, Status::Reported, {}};
+  }
+  r = MakeAsset(path, j);
+  if (!r.obj) return r;
+  st.shells.push_back(static_cast<DataAsset*>(r.obj));
+  st.pending[r.obj] = {path, std::move(j)};
+  return r;
+}
+
 fs::path FindRoot() {
   if (const char* env = std::getenv("AEGIS_ASSETS"); env && *env) return fs::path(env);
   std::error_code ec;
@@ -197,6 +272,7 @@ fs::path FindRoot() {
 // Templates die with the template store on reset, and assets may point at them: start over.
 const bool kResetHook = [] {
   Engine::AddResetHook([] { Resources::UnloadAll(); });
+  ObjectTable::SetCompleter(&CompleteAsset);
   return true;
 }();
 
@@ -261,6 +337,8 @@ void Resources::UnloadAll() {
   st.templates.clear();
   st.assets.clear();
   st.templatePaths.clear();
+  st.pending.clear();
+  st.shells.clear();
   for (auto& [path, t] : templates)
     if (GameObject* root = t.root.get()) Object::DestroyImmediate(root);
   assets.clear();
@@ -274,7 +352,8 @@ std::string Resources::PathOf(const Object* o) {
   return it == S().templatePaths.end() ? std::string() : it->second;
 }
 
-Object* Resources::_Resolve(std::string_view text, const ClassInfo* want, std::string& error) {
+Object* Resources::_Resolve(std::string_view text, const ClassInfo* want, std::string& error,
+                            bool deferAssets) {
   const auto hash = text.find('#');
   const std::string_view path = text.substr(0, hash);
   Want kind = Want::Any;
@@ -283,7 +362,7 @@ Object* Resources::_Resolve(std::string_view text, const ClassInfo* want, std::s
   else if (want && want->IsSubclassOf(ClassOf<DataAsset>()))
     kind = Want::Asset;
   if (hash != std::string_view::npos) kind = Want::Template;
-  Loaded r = LoadPath(path, kind);
+  Loaded r = deferAssets && kind == Want::Asset ? DeferAsset(path) : LoadPath(path, kind);
   if (!r.obj) {
     // Appended, not added: g++ 12 -O2 warns falsely (-Wrestrict) on "literal" + string here.
     error = r.status == Status::Reported

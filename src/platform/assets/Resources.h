@@ -52,8 +52,11 @@ class Resources {
   static std::uint32_t Generation() { return _generation; }
 
   // ---- loader internals ----
-  // "path[#id[/Class]]" (after the '@') as an object fitting `want` where possible.
-  static Object* _Resolve(std::string_view text, const ClassInfo* want, std::string& error);
+  // "path[#id[/Class]]" (after the '@') as an object fitting `want` where possible. With
+  // `deferAssets`, a data asset not loaded yet is made now and read the first time a handle to
+  // it is used (its errors are reported then).
+  static Object* _Resolve(std::string_view text, const ClassInfo* want, std::string& error,
+                          bool deferAssets = false);
   // A template for a nested instance; refused (with `error`) while it is still being loaded.
   static GameObject* _TemplateForInstance(std::string_view path, std::string& error);
   static const TemplateInfo* _InfoOf(const GameObject* original);

@@ -37,12 +37,31 @@ void ObjectTable::Unregister(Object* o) {
   auto& s = Slots()[o->_slot];
   if (s.ptr != o) return;
   s.ptr = nullptr;
+  s.pending = false;
   if (++s.generation == 0) s.generation = 1;  // 0 means "never set" in a handle
   FreeSlots().push_back(o->_slot);
   --g_live;
 }
 
 std::size_t ObjectTable::LiveCount() { return g_live; }
+
+namespace {
+void (*g_completer)(Object*) = nullptr;
+}
+
+void ObjectTable::SetPending(Object* o, bool pending) {
+  auto& s = Slots()[o->_slot];
+  if (s.ptr == o) s.pending = pending;
+}
+
+void ObjectTable::SetCompleter(void (*complete)(Object*)) { g_completer = complete; }
+
+Object* ObjectTable::Complete(std::uint32_t slot) {
+  Object* o = Slots()[slot].ptr;
+  Slots()[slot].pending = false;  // first, so that reads from inside the completer see it
+  if (g_completer && o) g_completer(o);
+  return o;
+}
 
 Object::Object() : _instanceId(++g_nextInstanceId) { ObjectTable::Register(this); }
 

@@ -61,13 +61,21 @@ class ObjectTable {
   struct Slot {
     Object* ptr = nullptr;
     std::uint32_t generation = 1;
+    bool pending = false;  // the object is not complete yet: the first read completes it
   };
   static void Register(Object* o);
   static void Unregister(Object* o);
   static Object* Resolve(std::uint32_t slot, std::uint32_t generation) {
     const auto& s = Slots()[slot];
-    return s.generation == generation ? s.ptr : nullptr;
+    if (s.generation != generation) return nullptr;
+    if (s.pending) [[unlikely]] return Complete(slot);
+    return s.ptr;
   }
+  // Loading on demand: an object marked pending is handed to the completer (once) the first
+  // time a handle to it is read, before the reader gets it.
+  static void SetPending(Object* o, bool pending);
+  static void SetCompleter(void (*complete)(Object*));
+  static Object* Complete(std::uint32_t slot);
   // Inline: every handle read goes through here.
   static std::vector<Slot>& Slots() {
     // Slot 0 is never handed out, so a zeroed handle can never resolve.

@@ -38,6 +38,27 @@ TEST_F(AssetsTest, AssetsReferringToEachOtherGetTheSharedInstances) {
   EXPECT_EQ(Resources::Load("B"), a->other.get());
 }
 
+TEST_F(AssetsTest, AssetsNamedByAnotherAreReadWhenFirstUsed) {
+  files.Write("List", R"({"$type": "TestAsset", "other": "@Item"})");
+  files.Write("Item", R"({"$type": "TestAsset", "number": 7, "other": "@Broken"})");
+  files.Write("Broken", R"({"$type": "TestAsset", "number": "seven"})");
+  Log::Capture log;
+  TestAsset* list = Resources::Load<TestAsset>("List");
+  ASSERT_NE(list, nullptr);
+  TestAsset* item = list->other.get();
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->number, 7) << "read through the handle";
+  EXPECT_EQ(log.Count(LogLevel::Error), 0u) << "Broken is named, not read yet";
+  TestAsset* broken = Resources::Load<TestAsset>("Broken");  // a direct load reads it now
+  ASSERT_NE(broken, nullptr);
+  EXPECT_EQ(item->other.get(), broken);
+  ASSERT_EQ(log.Count(LogLevel::Error), 1u);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Broken.json")) << log.lines()[0].message;
+  EXPECT_EQ(broken->number, 0);
+  item->other.get();
+  EXPECT_EQ(log.Count(LogLevel::Error), 1u) << "read once";
+}
+
 struct Failure {
   const char* path;
   const char* message;
