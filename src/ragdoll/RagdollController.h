@@ -28,6 +28,16 @@ class RagdollController : public Behaviour {
                        (animator, allRigidBodies, otherColliders, isRagdollActive,
                         isNeedAutodisable, autodisableTime, MakePhysical),
                        (), ())
+
+ private:
+  // The colliders the freeze switches off, per body, as found on its object; looked up again
+  // when the object's components change. The freeze runs every frame once due.
+  struct FreezeLookup {
+    Ref<GameObject> object;
+    std::uint32_t version = 0;
+    Collider* colliders[3] = {};
+  };
+  std::vector<FreezeLookup> _lookups;
 };
 
 }  // namespace aegis

@@ -59,12 +59,19 @@ void RagdollController::Update() {
   if (!isNeedAutodisable) return;
   autodisableTime -= Time::deltaTime;
   if (autodisableTime >= 0.f) return;
-  for (const Ref<Rigidbody>& rb : allRigidBodies) {
+  _lookups.resize(allRigidBodies.size());
+  for (std::size_t i = 0; i < allRigidBodies.size(); ++i) {
+    Rigidbody* rb = allRigidBodies[i].get();
     if (!rb) continue;
-    GameObject* go = rb->gameObject;
-    if (auto* c = go->GetComponent<CapsuleCollider>()) c->SetEnabled(false);
-    if (auto* c = go->GetComponent<BoxCollider>()) c->SetEnabled(false);
-    if (auto* c = go->GetComponent<SphereCollider>()) c->SetEnabled(false);
+    const GameObject* go = rb->gameObject;
+    FreezeLookup& l = _lookups[i];
+    if (l.object.get() != go || l.version != go->componentsVersion()) {
+      l = {go, go->componentsVersion(),
+           {go->GetComponent<CapsuleCollider>(), go->GetComponent<BoxCollider>(),
+            go->GetComponent<SphereCollider>()}};
+    }
+    for (Collider* c : l.colliders)
+      if (c) c->SetEnabled(false);
     rb->SetConstraints(RigidbodyConstraints::FreezeAll);
   }
 }

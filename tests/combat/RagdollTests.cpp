@@ -4,6 +4,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
 #include "ragdoll/PhysicReact.h"
 #include "ragdoll/Ragdoll.h"
 #include "ragdoll/RagdollController.h"
@@ -69,6 +70,12 @@ TEST(Ragdoll, ControllerFreezesTheLimpBodyAfterItsCountdown) {
   const float y = rb->position().y;
   world.StepSeconds(0.5f);
   EXPECT_FLOAT_EQ(rb->position().y, y);
+  // The freeze keeps applying: a collider switched back on, or added since, goes off again.
+  rb->GetComponent<BoxCollider>()->SetEnabled(true);
+  auto* sphere = rb->gameObject->AddComponent<SphereCollider>();
+  world.Step();
+  EXPECT_FALSE(rb->GetComponent<BoxCollider>()->enabled());
+  EXPECT_FALSE(sphere->enabled());
 }
 
 struct BoneRig {

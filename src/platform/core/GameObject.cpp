@@ -71,6 +71,7 @@ Component* GameObject::_Attach(std::unique_ptr<Component> c, const ClassInfo* cl
   raw->transform = transform;
   if (cls->hooks & kHookVisibility) ++PlayerLoop::_visibilityListeners;
   _components.push_back(std::move(c));
+  ++_componentsVersion;
   raw->_SyncState();
   return raw;
 }

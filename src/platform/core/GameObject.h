@@ -71,6 +71,8 @@ class GameObject final : public Object {
   std::vector<T*> GetComponentsInParent(bool includeInactive = false) const;
 
   const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
+  // Changes whenever a component is added or removed: lookups can be kept until it does.
+  std::uint32_t componentsVersion() const { return _componentsVersion; }
 
   // First active object with that name (a "/" path walks children), or with that tag.
   static GameObject* Find(std::string_view name);
@@ -85,6 +87,7 @@ class GameObject final : public Object {
   bool _constructing = false;  // fields still being set; lifecycle waits
   bool _dying = false;         // being destroyed right now
   std::vector<std::unique_ptr<Component>> _components;
+  std::uint32_t _componentsVersion = 0;
   std::string _tag = "Untagged";
   std::string _name;
 

@@ -189,6 +189,7 @@ void DestroyComponentNow(Component* c) {
   for (auto it = comps.begin(); it != comps.end(); ++it) {
     if (it->get() == c) {
       comps.erase(it);
+      ++c->gameObject->_componentsVersion;
       break;
     }
   }
