@@ -107,6 +107,23 @@ struct PairFilter final : btOverlapFilterCallback {
   }
 };
 
+// Bullet predicts the motion of every dynamic body each step, asleep or not; a sleeping body
+// has no motion to predict (frozen dead bodies pile up over a level).
+class DynamicsWorld final : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+ protected:
+  void predictUnconstraintMotion(btScalar dt) override {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+      btRigidBody* body = m_nonStaticRigidBodies[i];
+      if (body->isStaticOrKinematicObject() || !body->isActive()) continue;
+      body->applyDamping(dt);
+      body->predictIntegratedTransform(dt, body->getInterpolationWorldTransform());
+    }
+  }
+};
+
 void ResetSettings() {
   World::Gravity() = {0.f, -9.81f, 0.f};
   World::SolverIterations() = 10;
@@ -173,8 +190,8 @@ World::World() {
   _dispatcher = std::make_unique<btCollisionDispatcher>(_config.get());
   _broadphase = std::make_unique<btDbvtBroadphase>();
   _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-  _world = std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(),
-                                                     _solver.get(), _config.get());
+  _world = std::make_unique<DynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
+                                           _config.get());
   _filter = std::make_unique<PairFilter>();
   _world->getPairCache()->setOverlapFilterCallback(_filter.get());
   // Sleeping and static objects keep their boxes; moves refresh them one by one.
