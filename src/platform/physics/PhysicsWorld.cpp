@@ -798,10 +798,11 @@ void World::WroteTransform(BodyState* b) {
 }
 
 bool World::Dormant(const BodyState* b) {
-  if (!b->owner->isKinematic() || !b->obj.colliders.empty()) return false;
+  // The flags of the latest build: a change of either rebuilds the body before the next step.
+  if (!b->obj.kinematic || !b->obj.colliders.empty()) return false;
   for (const JointState* j : b->joints) {
     const BodyState* other = j->a == b ? j->b : j->a;
-    if (other && !other->owner->isKinematic()) return false;
+    if (other && !other->obj.kinematic) return false;
   }
   return true;
 }

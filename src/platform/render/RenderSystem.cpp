@@ -364,11 +364,14 @@ void RenderSystem::_RenderFrame(bool present) {
   const auto start = Clock::now();
   SyncScreenSize();
   render_detail::World& w = render_detail::GetWorld();
-  for (Renderer* r : w.renderers) r->_visibleNow = false;
   // Without GL, culling only serves the visibility callbacks; with none to serve it waits until
-  // someone asks.
+  // someone asks. After one such frame no renderer is marked seen, so there is nothing to clear
+  // or to report either.
   const bool cull = s.gl || PlayerLoop::_visibilityListeners > 0;
+  const bool unseen = !cull && w.visibilityOnDemand && w.leftWhileVisible.empty();
   w.visibilityOnDemand = !cull;
+  if (!unseen)
+    for (Renderer* r : w.renderers) r->_visibleNow = false;
 
   s.cameras = w.cameras;
   std::stable_sort(s.cameras.begin(), s.cameras.end(),
@@ -405,7 +408,7 @@ void RenderSystem::_RenderFrame(bool present) {
   st.cpuSubmitMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
   s.renderedFrame = Time::frameCount;
 
-  DispatchVisibility();
+  if (!unseen) DispatchVisibility();
   FlushScreenshots();
   if (s.gl && present) {
     s.device->Present(Window::drawableSize());
