@@ -315,8 +315,11 @@ Attempt TryOpen(const fs::path& file) {
   rc = QueryRetrying(a.db, "PRAGMA journal_mode=WAL", &mode);
   if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(a.db));
   if (mode != "wal") Log::Warning("prefs: " + file.string() + " runs in journal mode " + mode);
-  // FULL syncs the log on every commit, so a write that returned survives a power cut too.
-  rc = Query(a.db, "PRAGMA synchronous=FULL");
+  // NORMAL: a commit is in the operating system's hands when it returns, so it survives the
+  // game being killed; a power cut may lose the last few, never the file. FULL would also sync
+  // the disk on every write, on the frame's thread: a millisecond's stall here, far more on a
+  // phone's flash.
+  rc = Query(a.db, "PRAGMA synchronous=NORMAL");
   if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(a.db));
 
   // Created under the write lock, so two processes starting together agree on the table.
