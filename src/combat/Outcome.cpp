@@ -1,6 +1,6 @@
 // The fire director, the outcome checkers and the combat displays.
 #include <algorithm>
-#include <sstream>
+#include <cstdio>
 
 #include "combat/AliveUnitsCount.h"
 #include "combat/AllUnitDeathChecker.h"
@@ -70,9 +70,10 @@ void Game::Update() {
   if (!hasTimer) return;
   sequenceFireTimer.Update(Time::deltaTime);
   if (Gui* gui = Gui::Instance.get(); gui && gui->moveDistInfoLabel) {
-    std::ostringstream text;
-    text << "TIME: " << sequenceFireTimer.currentTime;
-    gui->moveDistInfoLabel->SetText(text.str());
+    // %g is a stream's default number format; a stream made every frame costs far more.
+    char text[48];
+    std::snprintf(text, sizeof text, "TIME: %g", static_cast<double>(sequenceFireTimer.currentTime));
+    gui->moveDistInfoLabel->SetText(text);
   }
   if (!sequenceFireTimer.IsFinish()) return;
 
