@@ -52,11 +52,17 @@ struct Box2 {  // flat box over x and z
   bool empty() const { return x1 < x0; }
 };
 
-// Union of the flat bounds of the solid colliders of `go` and its children, grown by `grow`.
-Box2 SolidBounds(GameObject* go, float grow) {
+// Union of the flat bounds of the solid colliders among `colliders` (those of an object and its
+// children), grown by `grow`.
+Collider* Ptr(Collider* c) { return c; }
+Collider* Ptr(const Ref<Collider>& c) { return c.get(); }
+
+template <class List>
+Box2 SolidBounds(GameObject* go, const List& colliders, float grow) {
   Box2 b{kInf, -kInf, kInf, -kInf};
-  for (Collider* c : go->GetComponentsInChildren<Collider>()) {
-    if (c->isTrigger()) continue;
+  for (const auto& entry : colliders) {
+    Collider* c = Ptr(entry);
+    if (!c || c->isTrigger()) continue;
     const Bounds w = c->bounds();
     if (w.extents == Vector3::zero) continue;
     b.x0 = std::min(b.x0, w.min().x);
@@ -121,11 +127,16 @@ struct Plan {
 struct CachedBox {
   Box2 box;
   float at = -kInf;  // game time it was taken
+  std::vector<Ref<Collider>> colliders;  // a unit's colliders do not change; found once
+  bool found = false;
 };
 
 struct BotState {
   int hook = -1;
   std::unordered_map<int, CachedBox> boxes;  // units' boxes by instance id, for this level
+  const Scene* bulletScene = nullptr;        // the roots that hold a bullet, as of bulletStamp
+  std::uint64_t bulletStamp = 0;
+  std::vector<Ref<BulletProjectile>> bulletRoots;
   BotMode mode = BotMode::Play;
   bool holding = false;
   Vector2 pointer;
@@ -140,7 +151,14 @@ struct BotState {
 Box2 UnitBox(BotState& s, const UnitHolder& u, float radius, float now) {
   constexpr float kRefresh = 0.25f;  // s
   CachedBox& c = s.boxes[u.GetInstanceID()];
-  if (!(now - c.at < kRefresh && now >= c.at)) c = {SolidBounds(u.gameObject, radius), now};
+  if (!c.found) {
+    for (Collider* col : u.gameObject->GetComponentsInChildren<Collider>()) c.colliders.emplace_back(col);
+    c.found = true;
+  }
+  if (!(now - c.at < kRefresh && now >= c.at)) {
+    c.box = SolidBounds(u.gameObject, c.colliders, radius);
+    c.at = now;
+  }
   return c.box;
 }
 
@@ -150,14 +168,22 @@ BotState& S() {
 }
 
 // Guns create their bullets at the top of the scene: looking at the roots alone is much cheaper
-// than a search of every object, every frame.
-std::vector<BulletProjectile*> Bullets() {
+// than a search of every object, and the roots holding a bullet are looked for again only when
+// the scene's roots change.
+std::vector<BulletProjectile*> Bullets(BotState& s) {
   std::vector<BulletProjectile*> out;
-  if (Scene* scene = SceneManager::GetActiveScene())
+  Scene* scene = SceneManager::GetActiveScene();
+  if (!scene) return out;
+  if (scene != s.bulletScene || s.bulletStamp != detail::g_hierarchyStamp) {
+    s.bulletRoots.clear();
     for (GameObject* go : scene->GetRootGameObjects())
-      if (go->activeInHierarchy())
-        if (BulletProjectile* b = go->GetComponent<BulletProjectile>())
-          if (b->isActiveAndEnabled()) out.push_back(b);
+      if (BulletProjectile* b = go->GetComponent<BulletProjectile>()) s.bulletRoots.emplace_back(b);
+    s.bulletScene = scene;
+    s.bulletStamp = detail::g_hierarchyStamp;
+  }
+  for (const Ref<BulletProjectile>& r : s.bulletRoots)
+    if (BulletProjectile* b = r.get())
+      if (b->gameObject->activeInHierarchy() && b->isActiveAndEnabled()) out.push_back(b);
   return out;
 }
 
@@ -451,14 +477,14 @@ void Step() {
     return;
   }
 
-  const Box2 shield = SolidBounds(pm->gameObject, 0.f);
+  const Box2 shield = SolidBounds(pm->gameObject, pm->GetComponentsInChildren<Collider>(), 0.f);
   if (s.yard.of.get() != pm) {  // a new level
     ProbeYard(*pm, shield, s);
     s.lastZ = kInf;
     s.boxes.clear();
   }
   const float now = Time::time;
-  const std::vector<BulletProjectile*> bullets = Bullets();
+  const std::vector<BulletProjectile*> bullets = Bullets(s);
   TrackVolleys(s, bullets, now);
   float radius = 0.18f;
   if (!bullets.empty())
