@@ -45,6 +45,7 @@ float AnimationClip::Sample(const FloatTrack& track, float time) {
 
 float AnimationClip::Length() const {
   if (length > 0.f) return length;
+  if (_loadedLength >= 0.f) return _loadedLength;
   float end = 0.f;
   for (const TransformTrack& t : transforms)
     end = std::max({end, LastTime(t.position), LastTime(t.rotation), LastTime(t.scale)});

@@ -74,6 +74,8 @@ class AnimationClip : public DataAsset {
 
   // The playing length: `length`, or else the latest key or event time.
   float Length() const;
+  // Loaded clips are data, read-only from then on: their length is found once.
+  void OnLoaded() override { _loadedLength = Length(); }
 
   static Vector3 Sample(const std::vector<Vector3Key>& keys, float time);
   static float Sample(const std::vector<FloatKey>& keys, float time);
@@ -81,6 +83,9 @@ class AnimationClip : public DataAsset {
 
   BOOST_DESCRIBE_CLASS(AnimationClip, (DataAsset), (length, loop, transforms, floats, events), (),
                        ())
+
+ private:
+  float _loadedLength = -1.f;  // < 0: not loaded from a file (a clip made in code)
 };
 
 }  // namespace aegis
