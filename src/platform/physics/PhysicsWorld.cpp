@@ -281,7 +281,7 @@ void World::AddBody(Rigidbody* r) {
   for (Collider* c : below)
     if (c->_state) MarkColliderDirty(c->_state, false, true);
   for (JointState* j : _joints)
-    if (!j->constraint) MarkJointDirty(j, false);
+    if (!j->constraint && !j->parked) MarkJointDirty(j, false);
 }
 
 void World::RemoveBody(Rigidbody* r) {
@@ -578,8 +578,9 @@ void World::RebuildBody(BodyState* b) {
 }
 
 void World::RemoveConstraint(JointState* j) {
-  if (!j->constraint) return;
-  _world->removeConstraint(j->constraint.get());
+  if (!j->constraint && !j->parked) return;
+  if (j->constraint) _world->removeConstraint(j->constraint.get());
+  j->parked = false;
   if (j->a) std::erase(j->a->joints, j);
   if (j->b) std::erase(j->b->joints, j);
   j->a = j->b = nullptr;
@@ -633,6 +634,14 @@ void World::RebuildJoint(JointState* j) {
   }
 
   if (!j->framesValid) CaptureFrames(j);
+  if (a->obj.kinematic && (!b || b->obj.kinematic)) {
+    j->parked = true;
+    j->a = a;
+    j->b = b;
+    a->joints.push_back(j);
+    if (b) b->joints.push_back(j);
+    return;
+  }
 
   // Bullet's angles are those of its first body in the frame of its second: this body goes
   // first. Euler order with the twist applied first, about the limb's own axis; the smaller

@@ -133,6 +133,9 @@ struct JointState {
   btTransform frameB;      // the same frame in the connected object's frame (world if none)
   bool framesValid = false;
   bool queued = false;
+  // Both ends kinematic (an animated rig): known to both bodies but left out of Bullet's solver,
+  // which would sort it every step for nothing. A rebuild of either end looks at it again.
+  bool parked = false;
 };
 
 // A touching pair of colliders, keyed by their instance ids (lower first).
