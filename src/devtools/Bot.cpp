@@ -137,6 +137,7 @@ struct BotState {
   const Scene* bulletScene = nullptr;        // the roots that hold a bullet, as of bulletStamp
   std::uint64_t bulletStamp = 0;
   std::vector<Ref<BulletProjectile>> bulletRoots;
+  std::vector<Ref<Collider>> shieldColliders;  // of the shield of yard.of
   BotMode mode = BotMode::Play;
   bool holding = false;
   Vector2 pointer;
@@ -357,7 +358,9 @@ Plan PlanAt(float z, const std::vector<Flight>& threats, const Box2& shield, Vec
   const float front = z + cz + hd;  // the face bullets touch first
   const float reach = std::max(0.05f, hw + radius - kEdgeMargin);
   const float start = kLatency + std::fabs(z - shieldPos.z) / speed;
-  std::vector<Meet> meets;
+  // Scratch kept between calls: the planner runs for every depth, every frame.
+  static std::vector<Meet> meets;
+  meets.clear();
   for (const Flight& f : threats) {
     if (f.v.z >= -1e-3f) continue;  // not crossing towards the civilians: no line meets it
     const float t = f.delay + std::max(0.f, (f.p.z - front) / -f.v.z);
@@ -369,7 +372,8 @@ Plan PlanAt(float z, const std::vector<Flight>& threats, const Box2& shield, Vec
   }
   std::sort(meets.begin(), meets.end(), [](const Meet& a, const Meet& b) { return a.t < b.t; });
   // Greedy in time order: keep a flight if it is still reachable after the ones kept before.
-  std::vector<const Meet*> kept;
+  static std::vector<const Meet*> kept;
+  kept.clear();
   float rlo = shieldPos.x, rhi = shieldPos.x, tPrev = start;
   for (const Meet& m : meets) {
     const float grow = speed * std::max(0.f, m.t - tPrev);
@@ -477,8 +481,12 @@ void Step() {
     return;
   }
 
-  const Box2 shield = SolidBounds(pm->gameObject, pm->GetComponentsInChildren<Collider>(), 0.f);
-  if (s.yard.of.get() != pm) {  // a new level
+  if (s.yard.of.get() != pm) {  // a new level: a new shield
+    s.shieldColliders.clear();
+    for (Collider* c : pm->GetComponentsInChildren<Collider>()) s.shieldColliders.emplace_back(c);
+  }
+  const Box2 shield = SolidBounds(pm->gameObject, s.shieldColliders, 0.f);
+  if (s.yard.of.get() != pm) {
     ProbeYard(*pm, shield, s);
     s.lastZ = kInf;
     s.boxes.clear();
