@@ -54,14 +54,10 @@ struct Box2 {  // flat box over x and z
 
 // Union of the flat bounds of the solid colliders among `colliders` (those of an object and its
 // children), grown by `grow`.
-Collider* Ptr(Collider* c) { return c; }
-Collider* Ptr(const Ref<Collider>& c) { return c.get(); }
-
-template <class List>
-Box2 SolidBounds(GameObject* go, const List& colliders, float grow) {
+Box2 SolidBounds(GameObject* go, const std::vector<Ref<Collider>>& colliders, float grow) {
   Box2 b{kInf, -kInf, kInf, -kInf};
-  for (const auto& entry : colliders) {
-    Collider* c = Ptr(entry);
+  for (const Ref<Collider>& entry : colliders) {
+    Collider* c = entry.get();
     if (!c || c->isTrigger()) continue;
     const Bounds w = c->bounds();
     if (w.extents == Vector3::zero) continue;
