@@ -185,11 +185,12 @@ void DestroyComponentNow(Component* c) {
   RemoveFromLists(c);
   if (c->_awoken) c->OnDestroy();
   if (auto* b = dynamic_cast<Behaviour*>(c)) DelayedCalls::CancelAll(b);
-  auto& comps = c->gameObject->_components;
+  GameObject* owner = c->gameObject;
+  auto& comps = owner->_components;
   for (auto it = comps.begin(); it != comps.end(); ++it) {
     if (it->get() == c) {
-      comps.erase(it);
-      ++c->gameObject->_componentsVersion;
+      comps.erase(it);  // frees c
+      ++owner->_componentsVersion;
       break;
     }
   }
