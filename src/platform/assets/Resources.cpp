@@ -137,10 +137,12 @@ void FillAsset(DataAsset* asset, const std::string& path, const Json& j) {
   asset->OnLoaded();
 }
 
+// Reads a named asset's fields, once; whatever asks first (a handle read or a direct load).
 void CompleteAsset(Object* o) {
   State& st = S();
   auto it = st.pending.find(o);
   if (it == st.pending.end()) return;
+  ObjectTable::SetPending(o, false);
   PendingAsset p = std::move(it->second);
   st.pending.erase(it);
   FillAsset(static_cast<DataAsset*>(o), p.path, p.doc);
@@ -150,15 +152,6 @@ Loaded BuildAsset(const std::string& path, const Json& j) {
   Loaded r = MakeAsset(path, j);
   if (r.obj) FillAsset(static_cast<DataAsset*>(r.obj), path, j);
   return r;
-}
-
-Loaded ReadDoc(const std::string& path, Json& j) {
-  const fs::path file = Resources::Root() / FileOf(path);
-  const std::optional<std::string> text = ReadTextFile(file);
-  if (!text)
-    return {nullptr, Status::Missing, "'" + path + "' not found (no " + file.string() + ")"};
-  if (!ParseJson(*text, FileOf(path), j)) return {nullptr, Status::Reported, {}};
-  return {nullptr, Status::Ok, {}};
 }
 
 Loaded BuildTemplate(const std::string& path, const Json& j) {
@@ -188,8 +181,8 @@ Loaded BuildTemplate(const std::string& path, const Json& j) {
   return {root, Status::Ok, {}};
 }
 
-Loaded BuildText(const std::string& path, std::string_view text, Want want) {
-  Json j;
+// Parses `text` into `j` and checks it is the kind wanted; Status::Ok when it may be built.
+Loaded ParseDoc(const std::string& path, std::string_view text, Want want, Json& j) {
   if (!ParseJson(text, FileOf(path), j)) return {nullptr, Status::Reported, {}};
   const bool hierarchy = IsHierarchyDoc(j);
   if (want == Want::Asset && hierarchy)
@@ -200,7 +193,23 @@ Loaded BuildText(const std::string& path, std::string_view text, Want want) {
     Log::Error(FileOf(path) + ": expected an object, found " + DescribeJson(j));
     return {nullptr, Status::Reported, {}};
   }
-  return hierarchy ? BuildTemplate(path, j) : BuildAsset(path, j);
+  return {nullptr, Status::Ok, {}};
+}
+
+Loaded BuildText(const std::string& path, std::string_view text, Want want) {
+  Json j;
+  Loaded r = ParseDoc(path, text, want, j);
+  if (r.status != Status::Ok) return r;
+  return IsHierarchyDoc(j) ? BuildTemplate(path, j) : BuildAsset(path, j);
+}
+
+// The file of `path` in the folder; nullopt with `missing` filled when there is none.
+std::optional<std::string> ReadAssetFile(const std::string& path, Loaded& missing) {
+  const fs::path file = Resources::Root() / FileOf(path);
+  std::optional<std::string> text = ReadTextFile(file);
+  if (!text)
+    missing = {nullptr, Status::Missing, "'" + path + "' not found (no " + file.string() + ")"};
+  return text;
 }
 
 Loaded LoadPath(std::string_view raw, Want want) {
@@ -213,10 +222,7 @@ Loaded LoadPath(std::string_view raw, Want want) {
     if (want == Want::Template)
       return {nullptr, Status::WrongKind, "'" + path + "' is a data asset, not a template"};
     DataAsset* asset = a->second.get();
-    if (st.pending.count(asset)) {
-      ObjectTable::SetPending(asset, false);
-      CompleteAsset(asset);
-    }
+    CompleteAsset(asset);  // a direct load reads a named asset's fields now
     return {asset, Status::Ok, {}};
   }
   if (auto t = st.templates.find(path); t != st.templates.end()) {
@@ -228,10 +234,9 @@ Loaded LoadPath(std::string_view raw, Want want) {
     else
       return {nullptr, Status::WrongKind, "'" + path + "' refers to itself while loading"};
   }
-  const fs::path file = Resources::Root() / FileOf(path);
-  const std::optional<std::string> text = ReadTextFile(file);
-  if (!text)
-    return {nullptr, Status::Missing, "'" + path + "' not found (no " + file.string() + ")"};
+  Loaded missing;
+  const std::optional<std::string> text = ReadAssetFile(path, missing);
+  if (!text) return missing;
   return BuildText(path, *text, want);
 }
 
@@ -242,15 +247,12 @@ Loaded DeferAsset(std::string_view raw) {
   State& st = S();
   if (path.empty() || st.assets.count(path) || st.templates.count(path))
     return LoadPath(raw, Want::Asset);
+  Loaded r;
+  const std::optional<std::string> text = ReadAssetFile(path, r);
+  if (!text) return r;
   Json j;
-  Loaded r = ReadDoc(path, j);
+  r = ParseDoc(path, *text, Want::Asset, j);
   if (r.status != Status::Ok) return r;
-  if (IsHierarchyDoc(j))
-    return {nullptr, Status::WrongKind, "'" + path + "' is a template, not a data asset"};
-  if (!j.is_object()) {
-    Log::Error(FileOf(path) + ": expected an object, found " + DescribeJson(j));
-    return {nullptr, Status::Reported, {}};
-  }
   r = MakeAsset(path, j);
   if (!r.obj) return r;
   st.shells.push_back(static_cast<DataAsset*>(r.obj));

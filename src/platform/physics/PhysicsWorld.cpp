@@ -27,6 +27,7 @@ World* g_world = nullptr;
 constexpr float kSleepLinear = 0.1f;
 constexpr float kSleepAngular = 0.1f;
 constexpr float kSleepAfter = 1.f;
+constexpr int kSolverIterations = 10;  // Bullet's own default
 
 // The turning speed at which the far edge of the body's shape moves at kSleepLinear: a small
 // limb's residual wobble is not motion anyone sees.
@@ -126,7 +127,7 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
 
 void ResetSettings() {
   World::Gravity() = {0.f, -9.81f, 0.f};
-  World::SolverIterations() = 10;
+  World::SolverIterations() = kSolverIterations;
   std::fill_n(World::LayerMatrix(), 32, 0xFFFFFFFFu);
   Physics::autoSimulation = true;
   Physics::queriesHitTriggers = true;
@@ -156,7 +157,7 @@ Vector3& World::Gravity() {
 }
 
 int& World::SolverIterations() {
-  static int n = 10;  // Bullet's own default
+  static int n = kSolverIterations;
   return n;
 }
 
@@ -636,10 +637,7 @@ void World::RebuildJoint(JointState* j) {
   if (!j->framesValid) CaptureFrames(j);
   if (a->obj.kinematic && (!b || b->obj.kinematic)) {
     j->parked = true;
-    j->a = a;
-    j->b = b;
-    a->joints.push_back(j);
-    if (b) b->joints.push_back(j);
+    Link(j, a, b);
     return;
   }
 
@@ -670,6 +668,10 @@ void World::RebuildJoint(JointState* j) {
   c->setBounce(4, joint->swing1Limit().bounciness);
   c->setBounce(5, joint->swing2Limit().bounciness);
   _world->addConstraint(c, !joint->enableCollision());
+  Link(j, a, b);
+}
+
+void World::Link(JointState* j, BodyState* a, BodyState* b) {
   j->a = a;
   j->b = b;
   a->joints.push_back(j);

@@ -227,6 +227,7 @@ class World {
   void RebuildBody(BodyState* b);
   void RebuildJoint(JointState* j);
   void CaptureFrames(JointState* j);  // the rest pose, from the transforms as they are now
+  static void Link(JointState* j, BodyState* a, BodyState* b);  // both bodies know the joint
   void Detach(ColliderState* c);
   void RemoveOwnObject(ColliderState* c);
   void RemoveConstraint(JointState* j);

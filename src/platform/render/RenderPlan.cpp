@@ -100,10 +100,17 @@ bool Frustum::Intersects(const Bounds& b) const {
   return true;
 }
 
+namespace {
+// A renderer that draws something, on a layer the camera renders.
+bool Candidate(const Camera* cam, const Renderer* r) {
+  return r->_kind != Renderer::Kind::None &&
+         ((cam->cullingMask >> (r->gameObject->layer & 31)) & 1u);
+}
+}  // namespace
+
 bool SeenByAnyCamera(const Renderer* r) {
-  if (r->_kind == Renderer::Kind::None) return false;
   for (Camera* cam : GetWorld().cameras) {
-    if (((cam->cullingMask >> (r->gameObject->layer & 31)) & 1u) == 0) continue;
+    if (!Candidate(cam, r)) continue;
     const Frustum f = Frustum::FromMatrix(cam->projectionMatrix() * cam->worldToCameraMatrix());
     if (f.Intersects(r->bounds())) return true;
   }
@@ -122,8 +129,7 @@ void Planner::Cull(Camera* cam, CameraPlan& out) {
   if (++_stamp == 0) ++_stamp;
   const Frustum frustum = Frustum::FromMatrix(out.viewProjection);
   for (Renderer* r : GetWorld().renderers) {
-    if (r->_kind == Renderer::Kind::None) continue;
-    if (((cam->cullingMask >> (r->gameObject->layer & 31)) & 1u) == 0) continue;
+    if (!Candidate(cam, r)) continue;
     if (!frustum.Intersects(BoundsOf(r))) continue;
     r->_visibleNow = true;
     ++out.visibleRenderers;
@@ -176,8 +182,7 @@ void Planner::Build(Camera* cam, bool batching, float now, int shadowMapSize, Ca
   Bounds receivers;
   bool anyReceiver = false;
   for (Renderer* r : GetWorld().renderers) {
-    if (r->_kind == Renderer::Kind::None) continue;
-    if (((cam->cullingMask >> (r->gameObject->layer & 31)) & 1u) == 0) continue;
+    if (!Candidate(cam, r)) continue;
     const Bounds& b = BoundsOf(r);
     if (!frustum.Intersects(b)) continue;
     r->_visibleNow = true;

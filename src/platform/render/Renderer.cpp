@@ -31,8 +31,8 @@ Material* Renderer::drawnMaterial() const {
 }
 
 bool Renderer::isVisible() const {
-  if (render_detail::GetWorld().visibilityOnDemand) return _live && render_detail::SeenByAnyCamera(this);
-  return _visible;
+  if (!render_detail::GetWorld().visibilityOnDemand) return _visible;
+  return _live && render_detail::SeenByAnyCamera(this);
 }
 
 void Renderer::_OnLiveChanged(bool live) {

@@ -31,7 +31,8 @@ class Renderer : public Behaviour {
   Material* drawnMaterial() const;
   bool hasMaterialInstance() const { return _instance != nullptr; }
 
-  // Seen by at least one camera in the latest rendered frame.
+  // Seen by at least one camera in the latest rendered frame. Headless, while no component
+  // listens for visibility, frames are not culled and this asks the cameras as they are now.
   bool isVisible() const;
   // World-space box used for culling.
   virtual Bounds bounds() const { return Bounds(transform->position(), Vector3::zero); }
