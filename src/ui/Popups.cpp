@@ -5,7 +5,6 @@
 #include "ui/PausePopup.h"
 #include "ui/SettingsPopup.h"
 #include "ui/StartGamePopup.h"
-#include "ui/UnlockSkinPopup.h"
 #include "ui/WinPopup.h"
 
 namespace aegis {
@@ -20,7 +19,6 @@ void ClickAndClose(Popup* p) {
 void StartGamePopup::Press() { ClickAndClose(this); }
 void SettingsPopup::Press() { ClickAndClose(this); }
 void WinPopup::Press() { ClickAndClose(this); }
-void UnlockSkinPopup::Press() { ClickAndClose(this); }
 void LosePopup::Press() { ClickAndClose(this); }
 
 void LosePopup::OnAwake() {
@@ -41,4 +39,3 @@ AEGIS_REGISTER_CLASS(aegis::PausePopup);
 AEGIS_REGISTER_CLASS(aegis::SettingsPopup);
 AEGIS_REGISTER_CLASS(aegis::LosePopup);
 AEGIS_REGISTER_CLASS(aegis::WinPopup);
-AEGIS_REGISTER_CLASS(aegis::UnlockSkinPopup);
