@@ -282,7 +282,8 @@ void UnlockSkinPopup::SetValue(float v) {
 }
 
 void UnlockSkinPopup::OnStart() {
-  const int n = _config ? _config->SkinsCount() : 0;
+  if (!_config) return;
+  const int n = _config->SkinsCount();
   if (n <= 0 || SkinsManager::IsAllSkinOpened(n)) {
     FastClose();
     return;

@@ -1,6 +1,7 @@
 // Last popup of the win sequence: adds one level's share to the next-skin bar and animates the
 // fill; a full bar opens and selects the skin it was earning. Closes on its button or a
-// backdrop tap.
+// backdrop tap; at once when every skin is open. Without a skin catalogue (reported) it only
+// waits to be closed.
 #pragma once
 
 #include <string>
