@@ -105,3 +105,4 @@ void SavingBarages::OnValidate() {
 AEGIS_REGISTER_CLASS(aegis::UpgradeSO);
 AEGIS_REGISTER_CLASS(aegis::BarragesUpgrade);
 AEGIS_REGISTER_CLASS(aegis::SavingBarages);
+
