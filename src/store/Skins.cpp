@@ -198,6 +198,17 @@ void SkinsManager::OpenSkin(int index) {
   Save();
 }
 
+void SkinsManager::CompleteSkin(int index) {
+  SaveData& d = Data();
+  d.NextItemProgress = 0;
+  if (!IsSkinOpen(index)) d.OpenedIndexes.push_back(index);
+  d.SelectedIndex = index;
+  Save();
+  if (SelectedSkinChange.empty()) return;
+  const SkinsConfig* config = Config();
+  SelectedSkinChange.Invoke(config ? config->GetSkin(index) : nullptr);
+}
+
 std::vector<int> SkinsManager::OpenedIndexes() { return Data().OpenedIndexes; }
 
 // ---- SkinVariant ----
@@ -303,11 +314,7 @@ void UnlockSkinPopup::OnStart() {
   const double old = SkinsManager::NextSkinProgress();
   SkinsManager::AddNextSkinProgress(_config->UnlockSkinForCompleteLevelPercent());
   const double reached = SkinsManager::NextSkinProgress();
-  if (reached >= 1.0) {
-    SkinsManager::SetNextSkinProgress(0);
-    SkinsManager::OpenSkin(_earned);
-    SkinsManager::SetSelectedSkinIndex(_earned);
-  }
+  if (reached >= 1.0) SkinsManager::CompleteSkin(_earned);
 
   _fillProgress = static_cast<float>(old);
   const float end = static_cast<float>(reached);

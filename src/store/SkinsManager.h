@@ -38,6 +38,9 @@ class SkinsManager {
   static int OpenedSkinsCount();
   static bool IsAllSkinOpened(int skinCount);
   static void OpenSkin(int index);
+  // A full bar: progress back to 0, `index` opened and selected, all in one write of the record
+  // (a crash in between never loses the earned skin); then the skin is announced.
+  static void CompleteSkin(int index);
   static std::vector<int> OpenedIndexes();
 
   // The catalogue, or null (reported once) when it is missing.
