@@ -59,6 +59,64 @@ SKINS = [
 START_SKIN = 0
 SKIN_SHARE = 0.25  # of the bar per won level: a new skin every 4 wins
 
+# Where an arena can stand its barricades: a row just in front of the shield's yard (piece
+# coordinates), a panel 1.3 wide and 0.24 deep each (Templates/Combat/Barricade).
+BARRICADE_Z = -0.85
+BARRICADE_REACH = 23  # tenths: centres within ±2.3, clear of the path's curbs
+BARRICADE_HALF = (0.65, 0.12)
+
+
+def prop_half(p):
+    """Half extent (x, z) of a prop of tools/arenas.py on the ground."""
+    kind = p.get("template", "").rsplit("/", 1)[-1]
+    half = {"Sandbag": (0.9, 0.3), "Crate": (0.6, 0.6), "CrateLow": (0.6, 0.35),
+            "Barrel": (0.5, 0.5)}.get(kind, (0.6, 0.6))
+    if abs(p.get("rotation", [0, 0, 0])[1]) % 180 == 90:
+        half = (half[1], half[0])
+    return half
+
+
+def barricade_slots(props):
+    """The x of BARRICADES barricades that stand clear of `props` and of each other, spread as
+    widely as the row allows; [] when the arena has no room for all of them."""
+    def clear(x):
+        for p in props:
+            px, _, pz = p["position"]
+            hx, hz = prop_half(p)
+            if (abs(px - x) < hx + BARRICADE_HALF[0] + 0.1
+                    and abs(pz - BARRICADE_Z) < hz + BARRICADE_HALF[1] + 0.1):
+                return False
+        return True
+
+    free = [round(x / 10, 1) for x in range(-BARRICADE_REACH, BARRICADE_REACH + 1) if clear(x / 10)]
+    best, best_key = [], None
+    for i, a in enumerate(free):
+        for j in range(i + 1, len(free)):
+            for k in range(j + 1, len(free)):
+                xs = (a, free[j], free[k])
+                gap = min(xs[1] - xs[0], xs[2] - xs[1])
+                if gap + 1e-9 < 2 * BARRICADE_HALF[0] + 0.05:
+                    continue
+                key = (round(gap, 1), -abs(sum(xs)))
+                if best_key is None or key > best_key:
+                    best, best_key = list(xs), key
+    return best
+
+
+def barricades(props):
+    """(objects, component) to add to an arena: its barricades and their controller; (None, None)
+    when it has no room for them."""
+    xs = barricade_slots(props)
+    if not xs:
+        return None, None
+    objects = [{"id": "barricade%d" % i, "name": "Barricade%d" % (i + 1),
+                "template": "@Templates/Combat/Barricade", "position": [x, 0, BARRICADE_Z]}
+               for i, x in enumerate(xs)]
+    component = {"$type": "SavingBarages", "UpgradeSo": "@Economy/Barricades",
+                 "Objects": ["#barricade%d/Health" % i for i in range(len(xs))]}
+    return {"name": "Barricades", "children": objects}, component
+
+
 BAND = (0.45, 0.28, 0.15)
 SNOW = (0.97, 0.98, 1.0)
 

@@ -37,6 +37,7 @@ SHELLS = {
     "Props/SandbagLight": {"Desert": (0.86, 0.76, 0.55), "Winter": (0.92, 0.94, 0.97)},
     "Props/SandbagDark": {"Desert": (0.74, 0.62, 0.42), "Winter": (0.80, 0.84, 0.90)},
     "Props/BarrelRed": {"Desert": (0.80, 0.45, 0.16), "Winter": (0.28, 0.42, 0.70)},
+    "Props/BarricadePanel": {"Desert": (0.66, 0.52, 0.34), "Winter": (0.55, 0.64, 0.74)},
 }
 # Decoration materials.
 DECOR = {
@@ -215,7 +216,7 @@ def theme_character(root, enemy):
 # Hand-made assets this script themes in place (the generated ones call it themselves).
 PIECES = ["Start", "Meadow", "Grove", "Plaza", "Rocks", "Bridge", "Crates", "Finish"]
 PROPS = {"Crate": (1.24, (1.2, 1.2)), "CrateLow": None, "Sandbag": (1.05, (1.7, 0.5)),
-         "Barrel": None}
+         "Barrel": None, "Barricade": (1.34, (1.3, 0.16))}
 
 
 def read(path):
