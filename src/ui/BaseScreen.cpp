@@ -34,14 +34,16 @@ void BaseScreen::Open(Request r) {
   StartCoroutine(OpenRoutine(id));
 }
 
+void BaseScreen::Orphan(Request& r) {
+  if (!r.longForm || !r.onClose) return;
+  Log::Warning("BaseScreen: " + GetName() + " went away before " + r.name + " opened");
+  r.onClose();
+}
+
 void BaseScreen::OnDisable() {
   std::vector<std::pair<std::uint64_t, Request>> orphaned;
   orphaned.swap(_pending);
-  for (auto& [id, r] : orphaned) {
-    if (!r.longForm || !r.onClose) continue;
-    Log::Warning("BaseScreen: " + GetName() + " stopped before " + r.name + " opened");
-    r.onClose();
-  }
+  for (auto& entry : orphaned) Orphan(entry.second);
 }
 
 Routine BaseScreen::OpenRoutine(std::uint64_t id) {
@@ -52,6 +54,10 @@ Routine BaseScreen::OpenRoutine(std::uint64_t id) {
   if (it == _pending.end()) co_return;  // answered when the screen stopped
   Request r = std::move(it->second);
   _pending.erase(it);
+  if (IsDestroyRequested() || gameObject->IsDestroyRequested()) {
+    Orphan(r);  // a popup laid now would go with the screen at the end of this frame, unclosed
+    co_return;
+  }
 
   PopupsConfig* config = nullptr;
   try {

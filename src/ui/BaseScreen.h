@@ -94,6 +94,8 @@ class BaseScreen : public Behaviour {
   void Open(Request r);
   Routine OpenRoutine(std::uint64_t id);
   Transform* PopupParent() const;
+  // A request that can no longer open: the long form's onClose runs (with a warning).
+  void Orphan(Request& r);
   // Removes `popup`'s entry and its panel from the stacks; the panel if it was there.
   Image* Detach(Popup* popup);
   void FadeOut(Image* panel);
