@@ -49,8 +49,8 @@ void BaseScreen::OnDisable() {
 Routine BaseScreen::OpenRoutine(std::uint64_t id) {
   co_await NextFrame{};
 
-  auto it = std::find_if(_pending.begin(), _pending.end(),
-                         [id](const auto& p) { return p.first == id; });
+  auto it =
+      std::find_if(_pending.begin(), _pending.end(), [id](const auto& p) { return p.first == id; });
   if (it == _pending.end()) co_return;  // answered when the screen stopped
   Request r = std::move(it->second);
   _pending.erase(it);

@@ -4,11 +4,11 @@
 #include "game/EnvGenerate.h"
 #include "game/GameLogic.h"
 #include "game/GameTestSupport.h"
+#include "game/GlobalParameters.h"
 #include "game/Gui.h"
 #include "game/LevelCountText.h"
-#include "game/Params.h"
-#include "game/GlobalParameters.h"
 #include "game/LevelGenerator.h"
+#include "game/Params.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/RenderSettings.h"
@@ -329,20 +329,16 @@ TEST_F(GameLogicTest, CatalogueGapsAreReportedOnceAndPlayGoesOnWithTheNextLevel)
   struct Case {
     const char* what;
     std::vector<std::string> tutorial, main;  // "" = a missing entry
-    const char* line;                          // the one error line
-    std::vector<std::string> played;           // level of each run, "" for none
+    const char* line;                         // the one error line
+    std::vector<std::string> played;          // level of each run, "" for none
   };
+  const char* skipped = "Configs/LevelsConfig: tutorial entry 1 is not a level; it is skipped";
+  const char* noMain = "Levels not found: Configs/LevelsConfig has no level in its main list";
   const Case cases[] = {
-      {"missing tutorial entry", {"T0", "", "T2"}, {"M0"},
-       "Configs/LevelsConfig: tutorial entry 1 is not a level; it is skipped",
-       {"T0", "T2", "M0", "M0"}},
-      {"missing last tutorial entry", {"T0", ""}, {"M0", "M1"},
-       "Configs/LevelsConfig: tutorial entry 1 is not a level; it is skipped",
-       {"T0", "M0", "M1", "M0"}},
-      {"empty main list", {"T0"}, {},
-       "Levels not found: Configs/LevelsConfig has no level in its main list", {"T0", "", ""}},
-      {"no main entry is a level", {}, {"", ""},
-       "Levels not found: Configs/LevelsConfig has no level in its main list", {"", ""}},
+      {"missing tutorial entry", {"T0", "", "T2"}, {"M0"}, skipped, {"T0", "T2", "M0", "M0"}},
+      {"missing last tutorial entry", {"T0", ""}, {"M0", "M1"}, skipped, {"T0", "M0", "M1", "M0"}},
+      {"empty main list", {"T0"}, {}, noMain, {"T0", "", ""}},
+      {"no main entry is a level", {}, {"", ""}, noMain, {"", ""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -416,7 +412,8 @@ TEST_F(GuiTest, RestartRebuildsTheFirstGeneratorAndTheOtherButtonFlipsTheDragSet
   EXPECT_NE(env->Environment(), nullptr);
   EXPECT_EQ(FindObjectOfType<LevelGenerator>()->ObjectsInGame().size(), pieces);
 
-  Text* label = gui->changeDragSettingsButton->transform->Find("Text")->gameObject->GetComponent<Text>();
+  Text* label =
+      gui->changeDragSettingsButton->transform->Find("Text")->gameObject->GetComponent<Text>();
   EXPECT_EQ(label->text, "Set Bigger Drag Diff");
   gui->changeDragSettingsButton->Press();
   world.Step();

@@ -42,16 +42,14 @@ TEST_F(LevelTest, CurrentLevelFollowsTheCountersAndStoresTheMainIndexBack) {
       {"first tutorial level", t2, {"M0", "M1"}, 0, 0, "T0", 0, 0},
       {"tutorial leaves the main index alone", t2, {"M0", "M1"}, 1, 5, "T1", 1, 5},
       {"tutorial done: main at G", t2, {"M0", "M1", "M2"}, 2, 1, "M1", 2, 1},
-      {"G beyond the main list loops to 0", {"T0"}, {"M0", "M1", "M2", "M3", "M4"}, 1, 7, "M0", 1,
-       0},
+      {"G beyond the list loops to 0", {"T0"}, {"M0", "M1", "M2", "M3", "M4"}, 1, 7, "M0", 1, 0},
       {"negative G counts as beyond", {}, {"M0", "M1"}, 0, -3, "M0", 0, 0},
       {"missing entry: the first present one", {}, {"", "M1", "", "M3"}, 0, 2, "M1", 0, 1},
       {"every entry missing", {}, {"", ""}, 0, 1, "(none)", 0, 1},
       {"empty main list after the tutorial", {"T0"}, {}, 1, 0, "(none)", 1, 0},
-      {"missing tutorial entry: the next present one", {"T0", "", "", "T3"}, {"M0"}, 1, 0, "T3", 3,
-       0},
-      {"missing last tutorial entries: the tutorial is over", {"T0", "", ""}, {"M0", "M1"}, 1, 1,
-       "M1", 3, 1},
+      // Missing tutorial entries are passed over and the index stored past them.
+      {"missing tutorial entries", {"T0", "", "", "T3"}, {"M0"}, 1, 0, "T3", 3, 0},
+      {"missing last tutorial entries", {"T0", "", ""}, {"M0", "M1"}, 1, 1, "M1", 3, 1},
   };
   WritePiece(files, "P10", 10.f);
   for (const Case& c : cases) {

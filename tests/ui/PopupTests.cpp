@@ -274,7 +274,8 @@ TEST_F(PopupTest, ALongFormsCloseCallbackRunsOnceWhateverCutsItsWaitShort) {
       popup->Close();
       world.StepSeconds(0.1f);
     } else {
-      screen->OpenPopup<Popup>("Animated", nullptr, [&] { ++calls; }, false, false, false);
+      screen->OpenPopup<Popup>(
+          "Animated", nullptr, [&] { ++calls; }, false, false, false);
     }
     EXPECT_EQ(calls, 0);
     c.cut(screen, popup);
@@ -346,7 +347,7 @@ TEST_F(PopupTest, InSlowMotionAPopupOpensAndClosesInRealTime) {
   const Ref<Popup> handle(popup);
   popup->Close();
   world.StepSeconds(0.2f);
-  EXPECT_FALSE(panel);  // faded over 0.15 s
+  EXPECT_FALSE(panel);                                 // faded over 0.15 s
   EXPECT_LT(popup->transform->localScale().x, 0.75f);  // the "Close" clip runs on real time
   EXPECT_EQ(calls, 0);
   world.StepSeconds(0.12f);
