@@ -4,6 +4,7 @@
 #include "audio/SoundPlayer.h"
 #include "platform/core/Instantiate.h"
 #include "platform/core/Random.h"
+#include "platform/core/Scene.h"
 #include "platform/services/Prefs.h"
 
 namespace aegis {
@@ -156,6 +157,7 @@ void SoundSystem::CallEndAction(std::uint64_t id) {
 void SoundSystem::OnDisable() {
   std::map<std::uint64_t, std::function<void()>> orphaned;
   orphaned.swap(_endActions);
+  if (SceneManager::unloading()) return;  // the waiting flow goes with its scene
   for (auto& [id, action] : orphaned) action();
 }
 

@@ -49,7 +49,8 @@ class SoundSystem : public Behaviour {
 
   void Awake() override;
   // End actions still waiting on their clip are called here: the routines watching the clips
-  // end with the system, and a chain that waits on a sound must not stall.
+  // end with the system, and a chain that waits on a sound must not stall. Not when the scene
+  // unloads: the chain goes with it.
   void OnDisable() override;
 
   BOOST_DESCRIBE_CLASS(SoundSystem, (Behaviour), (_fxTemplate, _collections), (), ())

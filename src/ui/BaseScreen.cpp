@@ -6,6 +6,7 @@
 #include "config/PopupsConfig.h"
 #include "platform/core/Instantiate.h"
 #include "platform/core/Log.h"
+#include "platform/core/Scene.h"
 #include "platform/tween/Tweens.h"
 #include "ui/PointerDown.h"
 #include "ui/PopupsHandler.h"
@@ -15,6 +16,14 @@ namespace aegis {
 namespace {
 
 bool Gone(const Object* o) { return !o || o->IsDestroyRequested(); }
+
+// Destroyed at the end of this frame: it, its object or one of the object's parents.
+bool Dying(const Component* c) {
+  if (c->IsDestroyRequested()) return true;
+  for (const Transform* t = c->transform; t; t = t->parent())
+    if (t->gameObject->IsDestroyRequested()) return true;
+  return false;
+}
 
 }  // namespace
 
@@ -43,6 +52,7 @@ void BaseScreen::Orphan(Request& r) {
 void BaseScreen::OnDisable() {
   std::vector<std::pair<std::uint64_t, Request>> orphaned;
   orphaned.swap(_pending);
+  if (SceneManager::unloading()) return;  // the waiting flow goes with its scene
   for (auto& entry : orphaned) Orphan(entry.second);
 }
 
@@ -54,7 +64,7 @@ Routine BaseScreen::OpenRoutine(std::uint64_t id) {
   if (it == _pending.end()) co_return;  // answered when the screen stopped
   Request r = std::move(it->second);
   _pending.erase(it);
-  if (IsDestroyRequested() || gameObject->IsDestroyRequested()) {
+  if (Dying(this)) {
     Orphan(r);  // a popup laid now would go with the screen at the end of this frame, unclosed
     co_return;
   }

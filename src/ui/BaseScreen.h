@@ -61,7 +61,7 @@ class BaseScreen : public Behaviour {
   void Forget(Popup* popup);
 
   // Opens still to come fail when the screen stops (their routines end with it): a long
-  // form's onClose runs then, so a chain waiting on it goes on.
+  // form's onClose runs then, so a chain waiting on it goes on. Not when the scene unloads.
   void OnDisable() override;
 
   const std::vector<Ref<Image>>& CurrentPanels() const { return _currentPanelsP; }

@@ -1,5 +1,6 @@
 #include "ui/Popup.h"
 
+#include "platform/core/Scene.h"
 #include "ui/BaseScreen.h"
 #include "ui/GameScreen.h"
 
@@ -19,7 +20,8 @@ void Popup::Start() {
 }
 
 void Popup::OnDisable() {
-  if (_closeWaiting) FinishClose();
+  // A scene being unloaded takes its flow with it; there is no one left to tell.
+  if (_closeWaiting && !SceneManager::unloading()) FinishClose();
 }
 
 void Popup::OnDestroy() {

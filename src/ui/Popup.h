@@ -41,7 +41,7 @@ class Popup : public Behaviour {
   void Awake() final;
   void Start() final;
   // A close under way finishes here when the popup is disabled or destroyed during its wait,
-  // so whoever waits on onClose always hears it.
+  // so whoever waits on onClose always hears it (unless its whole scene is unloading).
   void OnDisable() final;
   // Takes its own entry and panel off its screen, however it was destroyed.
   void OnDestroy() final;

@@ -241,12 +241,13 @@ TEST_F(PopupTest, APopupWhoseScreenIsGoneStillClosesAndDestroysItself) {
 }
 
 // Whoever waits on a long form's close (the start and win chains) must hear it once, whatever
-// ends the wait early.
+// ends the wait early; only a scene unloading takes the waiting flow with it.
 TEST_F(PopupTest, ALongFormsCloseCallbackRunsOnceWhateverCutsItsWaitShort) {
   struct Case {
     const char* what;
     bool closeFirst;  // the popup opened and began its animated close; else not yet opened
     void (*cut)(GameScreen* screen, Popup* popup);
+    int calls = 1;
   };
   const Case cases[] = {
       {"popup destroyed in its close wait", true,
@@ -261,6 +262,15 @@ TEST_F(PopupTest, ALongFormsCloseCallbackRunsOnceWhateverCutsItsWaitShort) {
        [](GameScreen* s, Popup*) { s->gameObject->SetActive(false); }},
       {"screen disabled before the opening frame", false,
        [](GameScreen* s, Popup*) { s->SetEnabled(false); }},
+      {"screen's parent destroyed before the opening frame", false,
+       [](GameScreen* s, Popup*) {
+         s->transform->SetParent(GameObject::Create("Holder")->transform);
+         Object::Destroy(s->transform->parent()->gameObject);
+       }},
+      {"scene unloaded in the close wait", true,
+       [](GameScreen*, Popup*) { SceneManager::LoadSceneNow("Ui"); }, 0},
+      {"scene unloaded before the opening frame", false,
+       [](GameScreen*, Popup*) { SceneManager::LoadSceneNow("Ui"); }, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -280,9 +290,9 @@ TEST_F(PopupTest, ALongFormsCloseCallbackRunsOnceWhateverCutsItsWaitShort) {
     EXPECT_EQ(calls, 0);
     c.cut(screen, popup);
     world.Step();
-    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(calls, c.calls);
     world.StepSeconds(0.5f);
-    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(calls, c.calls);
     EXPECT_EQ(log.Count(LogLevel::Error), 0u);
   }
 }
