@@ -22,14 +22,30 @@ void SoundFx::Play(AudioClip* clip, float volume) {
   audioSource->volume = volume;
   audioSource->Play();
   audioSource->loop = false;
-  Destroy(gameObject, clip->length() + 0.1f);
+  DestroyAfter(clip->length() + 0.1f);
 }
 
 void SoundFx::Play(AudioClip* clip) {
   if (!clip || !audioSource) return;
   audioSource->clip = clip;
   audioSource->Play();
-  Destroy(gameObject, clip->length() + 0.1f);
+  DestroyAfter(clip->length() + 0.1f);
+}
+
+// The clip plays on real time (the audio clock), so its player goes after real seconds too: in
+// slow motion a game-time delay would keep every finished player around ten times as long.
+void SoundFx::DestroyAfter(float seconds) {
+  if (!isActiveAndEnabled()) {  // no routine can run on it; game time is the fallback
+    Destroy(gameObject, seconds);
+    return;
+  }
+  StopAllCoroutines();  // a replay restarts the countdown
+  StartCoroutine(DestroyAfterRoutine(seconds));
+}
+
+Routine SoundFx::DestroyAfterRoutine(float seconds) {
+  co_await WaitForSecondsRealtime{seconds};
+  Destroy(gameObject);
 }
 
 void SoundFx::PlayLoop(AudioClip* clip, float volume) {

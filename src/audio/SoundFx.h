@@ -1,9 +1,10 @@
 // A short-lived effect player made from the SoundSystem's template for every play; it destroys
-// itself 0.1 s after its clip ends (looping ones when stopped).
+// itself 0.1 s of real time after its clip ends (looping ones when stopped).
 #pragma once
 
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Routine.h"
 
 namespace aegis {
 
@@ -23,6 +24,10 @@ class SoundFx : public Behaviour {
   void OnDestroy() override;
 
   BOOST_DESCRIBE_CLASS(SoundFx, (Behaviour), (audioSource), (), ())
+
+ private:
+  void DestroyAfter(float seconds);
+  Routine DestroyAfterRoutine(float seconds);
 };
 
 }  // namespace aegis

@@ -4,6 +4,7 @@
 #include "audio/SoundPlayer.h"
 #include "platform/core/Instantiate.h"
 #include "platform/core/Random.h"
+#include "platform/core/Scene.h"
 #include "platform/services/Prefs.h"
 
 namespace aegis {
@@ -126,11 +127,14 @@ void SoundSystem::PlayEndAction(const std::string& soundName, std::function<void
     if (endAction) endAction();
     return;
   }
-  StartCoroutine(PlaySoundFxIE(RandomClip(*c), std::move(endAction), c->Volume));
+  const std::uint64_t id = ++_nextEndAction;
+  if (endAction) _endActions.emplace(id, std::move(endAction));
+  StartCoroutine(PlaySoundFxIE(RandomClip(*c), id, c->Volume));
 }
 
-Routine SoundSystem::PlaySoundFxIE(Ref<AudioClip> clip, std::function<void()> endAction,
-                                   float volume) {
+// The clip's own clock runs on real time, so slow motion neither holds back nor hurries the
+// end action.
+Routine SoundSystem::PlaySoundFxIE(Ref<AudioClip> clip, std::uint64_t endAction, float volume) {
   if (isInit && SoundEnabled() && clip) {
     if (SoundFx* fx = Instantiate(_fxTemplate.get())) {
       fx->Play(clip.get(), volume);
@@ -139,7 +143,22 @@ Routine SoundSystem::PlaySoundFxIE(Ref<AudioClip> clip, std::function<void()> en
         co_await NextFrame{};
     }
   }
-  if (endAction) endAction();
+  CallEndAction(endAction);
+}
+
+void SoundSystem::CallEndAction(std::uint64_t id) {
+  auto it = _endActions.find(id);
+  if (it == _endActions.end()) return;
+  std::function<void()> action = std::move(it->second);
+  _endActions.erase(it);
+  action();
+}
+
+void SoundSystem::OnDisable() {
+  std::map<std::uint64_t, std::function<void()>> orphaned;
+  orphaned.swap(_endActions);
+  if (SceneManager::unloading()) return;  // the waiting flow goes with its scene
+  for (auto& [id, action] : orphaned) action();
 }
 
 void SoundSystem::SetSoundEnabled(bool soundEnabled) {

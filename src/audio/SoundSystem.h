@@ -2,6 +2,7 @@
 // plays behind SoundPlayer. Each play creates a SoundFx from the template; nothing is pooled.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -47,6 +48,10 @@ class SoundSystem : public Behaviour {
   void SetMusicEnabled(bool /*musicEnabled*/) {}
 
   void Awake() override;
+  // End actions still waiting on their clip are called here: the routines watching the clips
+  // end with the system, and a chain that waits on a sound must not stall. Not when the scene
+  // unloads: the chain goes with it.
+  void OnDisable() override;
 
   BOOST_DESCRIBE_CLASS(SoundSystem, (Behaviour), (_fxTemplate, _collections), (), ())
 
@@ -55,9 +60,13 @@ class SoundSystem : public Behaviour {
   SoundFx* PlayReturn(AudioClip* clip, float volume);
   void PlayLoop(AudioClip* clip, const std::string& key, float volume);
   void WaitPool();
-  Routine PlaySoundFxIE(Ref<AudioClip> clip, std::function<void()> endAction, float volume);
+  Routine PlaySoundFxIE(Ref<AudioClip> clip, std::uint64_t endAction, float volume);
+  void CallEndAction(std::uint64_t id);
 
   std::map<std::string, std::vector<const SoundContainer*>> _nameToSoundList;
+  // End actions of the clips PlaySoundFxIE is watching, by request.
+  std::map<std::uint64_t, std::function<void()>> _endActions;
+  std::uint64_t _nextEndAction = 0;
 };
 
 // A random clip of the container; null when it has none.

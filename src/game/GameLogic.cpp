@@ -1,5 +1,7 @@
 #include "game/GameLogic.h"
 
+#include <algorithm>
+
 #include "audio/SoundPlayer.h"
 #include "config/ConfigHandler.h"
 #include "config/LevelsConfig.h"
@@ -89,15 +91,34 @@ void GameLogic::Awake() {
 }
 
 void GameLogic::Start() {
-  try {
-    const LevelsConfig* levels = ConfigHandler::Levels();
-    if (!levels || levels->main.empty()) DialogException::ShowError("Levels not found");
-  } catch (const ConfigError& e) {
-    DialogException::ShowError(e.what());
-  }
+  CheckCatalogue();
   Analytics::Initialize();
   PrepareGame();
   StartGame();
+}
+
+// The catalogue is read-only while the game runs, so one look at start reports every gap a
+// player would otherwise meet as a silent empty level.
+void GameLogic::CheckCatalogue() {
+  const LevelsConfig* levels = nullptr;
+  try {
+    levels = ConfigHandler::Levels();
+  } catch (const ConfigError& e) {
+    DialogException::ShowError(e.what());  // names the class; nothing more to say
+    return;
+  }
+  if (!levels) {
+    DialogException::ShowError("Levels not found: Configs/LevelsConfig is not a LevelsConfig");
+    return;
+  }
+  const std::string& asset = levels->path();
+  const auto present = [](const Ref<LevelInfo>& level) { return static_cast<bool>(level); };
+  if (std::none_of(levels->main.begin(), levels->main.end(), present))
+    DialogException::ShowError("Levels not found: " + asset + " has no level in its main list");
+  for (std::size_t i = 0; i < levels->tutorial.size(); ++i)
+    if (!levels->tutorial[i])
+      DialogException::ShowError(asset + ": tutorial entry " + std::to_string(i) +
+                                 " is not a level; it is skipped");
 }
 
 void GameLogic::PrepareGame() {
@@ -120,12 +141,17 @@ void GameLogic::PrepareGame() {
 
 void GameLogic::StartGame() {
   IsPaused = false;
+  // Waiting for start, also after a restart from Playing: no verdict counts and nobody fires
+  // until this run's start popup has closed.
+  _isStarted = false;
+  const unsigned run = ++_run;
   GlobalParameters::SetAttemptCount(GlobalParameters::AttemptCount() + 1);
   _startTime = std::chrono::system_clock::now();
   _reward = std::make_unique<RewardInGame>();
   const Ref<GameLogic> self(this);
-  auto onClose = [self] {
-    if (!self) return;
+  auto onClose = [self, run] {
+    // The start popup of an earlier run (a restart came while it was up) starts nothing.
+    if (!self || self->_run != run) return;
     self->_isStarted = true;
     self->Started.Invoke();
   };
@@ -186,6 +212,9 @@ void GameLogic::LevelFailPopup() {
 }
 
 void GameLogic::ClearLevel() {
+  // A verdict's popup still to come belongs to the run being cleared.
+  CancelInvoke("LevelWinPopup");
+  CancelInvoke("LevelFailPopup");
   for (const GeneratorRef& g : IGenerators)
     if (IGenerator* generator = g.get()) generator->ClearLevel();
 }

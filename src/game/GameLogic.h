@@ -67,11 +67,13 @@ class GameLogic : public Behaviour {
                        (), ())
 
  private:
+  void CheckCatalogue();
   void PrepareGame();
   void StartGame();
   std::string CurrentLevelName() const;
 
   bool _isStarted = false;
+  unsigned _run = 0;  // counts StartGame calls: a start popup's close starts only its own run
   std::chrono::system_clock::time_point _startTime;
   std::unique_ptr<RewardInGame> _reward;
 };

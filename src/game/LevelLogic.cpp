@@ -14,8 +14,15 @@ LevelInfo* LevelLogic::CurrentInfo() {
     return nullptr;  // GameLogic reports the missing catalogue once, at start
   }
   if (!levels) return nullptr;
-  const int t = GlobalParameters::LevelNumberTutorial();
-  if (t >= 0 && t < static_cast<int>(levels->tutorial.size())) return levels->tutorial[t].get();
+  const int tutorialCount = static_cast<int>(levels->tutorial.size());
+  int t = GlobalParameters::LevelNumberTutorial();
+  if (t >= 0 && t < tutorialCount) {
+    // A missing tutorial entry (reported at start) is passed over like a missing main entry,
+    // and the index stored, so the next advance goes on from the level actually played.
+    while (t < tutorialCount && !levels->tutorial[t]) ++t;
+    if (t != GlobalParameters::LevelNumberTutorial()) GlobalParameters::SetLevelNumberTutorial(t);
+    if (t < tutorialCount) return levels->tutorial[t].get();
+  }
 
   int n = GlobalParameters::LevelNumber();
   if (n < 0 || n >= static_cast<int>(levels->main.size())) n = 0;

@@ -13,8 +13,9 @@ class LevelLogic : public Behaviour {
 
   LevelInfo* Info() const { return CurrentInfo(); }
   // The rule behind Info: the tutorial entry while the tutorial lasts, else the main entry at
-  // LevelNumber (wrapped to 0, or moved to the first present entry, and stored back). Null when
-  // the catalogue is missing or holds no level to play.
+  // LevelNumber (wrapped to 0, or moved to the first present entry, and stored back). Missing
+  // tutorial entries are passed over and the tutorial index stored past them. Null when the
+  // catalogue is missing or holds no level to play.
   static LevelInfo* CurrentInfo();
 
   // Null until a generator places the finish piece.

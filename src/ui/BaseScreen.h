@@ -1,10 +1,13 @@
 // A screen that opens popups by name, one frame after the call: a dimmed full-screen panel
 // first, the popup from its template above it. Open popups and their panels sit on two stacks;
-// every close pops the top of both, so popups close in the reverse order of opening.
+// a closing popup takes its own entry and its own panel off them, wherever they stand.
+// Dimming and fading follow real time.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/GameObject.h"
@@ -47,9 +50,19 @@ class BaseScreen : public Behaviour {
   // Close the top popup (buttons inside open popups call these).
   void CloseCurrentPopup();
   void CloseCurrentFast();
-  // Pop the top popup and panel; the panel fades out over 0.15 s (ClosePopup) or goes now.
+  // Take `popup`'s entry and panel off the stacks; the panel fades out over 0.15 s (ClosePopup)
+  // or goes now (FastClose). Entries of other popups stay. Called by popups while closing.
+  void ClosePopup(Popup* popup);
+  void FastClose(Popup* popup);
+  // The same for the top popup; with no popup open, the top panel alone.
   void ClosePopup();
   void FastClose();
+  // A destroyed popup's entry and panel go with it (popups call this).
+  void Forget(Popup* popup);
+
+  // Opens still to come fail when the screen stops (their routines end with it): a long
+  // form's onClose runs then, so a chain waiting on it goes on. Not when the scene unloads.
+  void OnDisable() override;
 
   const std::vector<Ref<Image>>& CurrentPanels() const { return _currentPanelsP; }
 
@@ -79,10 +92,18 @@ class BaseScreen : public Behaviour {
   }
 
   void Open(Request r);
-  Routine OpenRoutine(Request r);
+  Routine OpenRoutine(std::uint64_t id);
   Transform* PopupParent() const;
+  // A request that can no longer open: the long form's onClose runs (with a warning).
+  void Orphan(Request& r);
+  // Removes `popup`'s entry and its panel from the stacks; the panel if it was there.
+  Image* Detach(Popup* popup);
+  void FadeOut(Image* panel);
 
   std::vector<Ref<Image>> _currentPanelsP;  // the dimming panels, the newest at the back
+  // Requests waiting for their opening frame, in call order.
+  std::vector<std::pair<std::uint64_t, Request>> _pending;
+  std::uint64_t _nextRequest = 0;
 };
 
 }  // namespace aegis

@@ -1,6 +1,7 @@
 // Base of every popup. A screen creates it from its template (OnAwake runs then), it raises
 // onOpen on its first frame, and it closes once: with its animator's "Close" state and a 0.3 s
-// wait when it has an animator, else at once.
+// wait when it has an animator, else at once. Popups run on real time, so a slowed game does
+// not slow them.
 #pragma once
 
 #include <string>
@@ -10,6 +11,8 @@
 #include "platform/core/Event.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Routine.h"
+#include "platform/render/Texture2D.h"  // Sprite.h needs it complete
+#include "platform/ui/Image.h"
 
 namespace aegis {
 
@@ -19,7 +22,8 @@ class Popup : public Behaviour {
  public:
   Ref<BaseScreen> ParentScreen;  // the screen that opened it
   BoundEvent onOpen;             // before its first frame
-  BoundEvent onClose;            // when it has finished closing
+  BoundEvent onClose;            // when it has finished closing; raised once
+  Ref<Image> _panel;             // the dimming panel its screen laid under it (set by the screen)
 
   // Every popup that a screen opened, and every popup that finished closing, by the name of
   // its object (the app prints them with --events).
@@ -36,6 +40,11 @@ class Popup : public Behaviour {
 
   void Awake() final;
   void Start() final;
+  // A close under way finishes here when the popup is disabled or destroyed during its wait,
+  // so whoever waits on onClose always hears it (unless its whole scene is unloading).
+  void OnDisable() final;
+  // Takes its own entry and panel off its screen, however it was destroyed.
+  void OnDestroy() final;
 
   BOOST_DESCRIBE_CLASS(Popup, (Behaviour), (onOpen, onClose, Close, CloseMute, FastClose), (), ())
 
@@ -45,6 +54,7 @@ class Popup : public Behaviour {
 
   // The screen it closes on: ParentScreen, else GameScreen::Instance (may be null).
   BaseScreen* ClosingScreen() const;
+  // Raises onClose and AnyClosed, the first time only.
   void RaiseClosed();
 
   Ref<Animator> _animator;
@@ -52,6 +62,10 @@ class Popup : public Behaviour {
 
  private:
   Routine CloseAfterAnimation();
+  void FinishClose();
+
+  bool _closeWaiting = false;  // the "Close" animation plays; onClose comes after its wait
+  bool _closeRaised = false;
 };
 
 }  // namespace aegis

@@ -201,6 +201,50 @@ TEST_F(SoundTest, EndCallbacksRunWhenTheClipHasFinishedOrAtOnceWhenNothingPlays)
   EXPECT_TRUE(Players().empty());
 }
 
+// A chain that waits on a sound (a popup after its jingle) must go on whatever happens to the
+// system meanwhile, and exactly once.
+TEST_F(SoundTest, AnEndCallbackRunsOnceWhenTheSystemStopsWhileItsClipPlays) {
+  struct Case {
+    const char* what;
+    void (*stop)(SoundSystem*);
+  };
+  const Case cases[] = {
+      {"system destroyed", [](SoundSystem* s) { Object::Destroy(s->gameObject); }},
+      {"system's object deactivated", [](SoundSystem* s) { s->gameObject->SetActive(false); }},
+      {"system disabled", [](SoundSystem* s) { s->SetEnabled(false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SoundSystem* system = Load();
+    int calls = 0;
+    SoundPlayer::PlayCoroSoundFX("Long", [&] { ++calls; });
+    world.StepSeconds(0.3f);
+    EXPECT_EQ(calls, 0);
+    c.stop(system);
+    world.Step();
+    EXPECT_EQ(calls, 1);
+    world.StepSeconds(1.f);  // the clip ends: no second call
+    EXPECT_EQ(calls, 1);
+  }
+}
+
+// The audio clock is real time; its players must not linger (or, at time scale 0, stay for
+// good) because the game runs slowed.
+TEST_F(SoundTest, InSlowMotionPlayersAndEndCallbacksKeepRealTime) {
+  Load();
+  Time::timeScale = 0.1f;
+  int calls = 0;
+  SoundPlayer::PlayCoroSoundFX("One", [&] { ++calls; });
+  ASSERT_EQ(Players().size(), 1u);
+  const Ref<SoundFx> fx(Players()[0]);
+  world.StepSeconds(0.25f);
+  EXPECT_EQ(calls, 1);  // 0.2 s clip
+  EXPECT_TRUE(fx);
+  world.StepSeconds(0.1f);
+  EXPECT_FALSE(fx);  // 0.1 s after the clip, in real seconds
+  Time::timeScale = 1.f;
+}
+
 TEST_F(SoundTest, ALoopedEffectRunsOncePerNameUntilStopped) {
   SoundSystem* system = Load();
   SoundPlayer::PlayLoopFX("One");

@@ -4,11 +4,11 @@
 #include "game/EnvGenerate.h"
 #include "game/GameLogic.h"
 #include "game/GameTestSupport.h"
+#include "game/GlobalParameters.h"
 #include "game/Gui.h"
 #include "game/LevelCountText.h"
-#include "game/Params.h"
-#include "game/GlobalParameters.h"
 #include "game/LevelGenerator.h"
+#include "game/Params.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/RenderSettings.h"
@@ -191,6 +191,92 @@ TEST_F(GameLogicTest, TheFirstVerdictWinsAndItsPopupOpensThreeScaledSecondsLater
   }
 }
 
+// A new run waits at its own start popup however it began: no verdict counts and nothing is
+// started until that popup closes.
+TEST_F(GameLogicTest, EveryNewRunWaitsAtItsOwnStartPopup) {
+  struct Case {
+    const char* what;
+    bool fromPlaying;  // else the previous run's start popup is still up
+    void (*begin)(GameLogic*);
+  };
+  const Case cases[] = {
+      {"restart from Playing", true, [](GameLogic* g) { g->Restart(); }},
+      {"next level from Playing", true, [](GameLogic* g) { g->NextLevel(); }},
+      {"restart under the start popup", false, [](GameLogic* g) { g->Restart(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Engine::Reset();
+    Resources::UnloadAll();
+    Prefs::DeleteAll();
+    Launch();
+    if (c.fromPlaying) StartLevel();
+    int started = 0, ended = 0;
+    game->Started.Add([&] { ++started; });
+    game->Ended.Add([&] { ++ended; });
+    c.begin(game);
+    EXPECT_FALSE(game->IsStarted());
+    world.Step();
+    game->LevelWin();
+    game->LevelFail();
+    EXPECT_EQ(ended, 0);
+    world.StepSeconds(3.5f);
+    EXPECT_EQ(Top(), "StartGamePopup");
+    if (!c.fromPlaying) {  // the earlier run's popup, under the new one, starts nothing
+      ASSERT_EQ(screen()->CurrentPopupsP.size(), 2u);
+      screen()->CurrentPopupsP[0]->Close();
+      world.Step();
+      EXPECT_FALSE(game->IsStarted());
+    }
+    screen()->CloseCurrentPopup();
+    world.Step();
+    EXPECT_TRUE(game->IsStarted());
+    EXPECT_EQ(started, 1);
+  }
+}
+
+// A verdict's popup belongs to its run: one that is cleared or restarted before the 3 s are up
+// never sees it, and the level does not advance behind the player's back.
+TEST_F(GameLogicTest, ClearingOrRestartingCancelsAPendingVerdictPopup) {
+  struct Case {
+    const char* what;
+    bool win;
+    bool restart;  // else ClearLevel alone
+  };
+  const Case cases[] = {
+      {"win, restart", true, true},
+      {"win, clear", true, false},
+      {"fail, restart", false, true},
+      {"fail, clear", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Engine::Reset();
+    Resources::UnloadAll();
+    Prefs::DeleteAll();
+    openedNames.clear();
+    Launch();
+    StartLevel();
+    if (c.win)
+      game->LevelWin();
+    else
+      game->LevelFail();
+    world.StepSeconds(1.f);
+    if (c.restart)
+      game->Restart();
+    else
+      game->ClearLevel();
+    world.StepSeconds(5.f);
+    for (const std::string& name : openedNames) {
+      EXPECT_NE(name, "Level Win Sequence");
+      EXPECT_NE(name, "LosePopup");
+    }
+    EXPECT_EQ(Prefs::GetInt("l"), 0);
+    EXPECT_EQ(Prefs::GetInt("LevelNumberT"), 0);
+    EXPECT_EQ(Top(), c.restart ? "StartGamePopup" : "");
+  }
+}
+
 TEST_F(GameLogicTest, PauseTogglesAndOpensItsPopupOnlyWhenPausing) {
   Launch();
   StartLevel();
@@ -237,18 +323,49 @@ TEST_F(GameLogicTest, TheGamesPhysicsSettingsApplyWhenItWakes) {
   EXPECT_TRUE(Physics::GetIgnoreLayerCollision(8, 8));
 }
 
-TEST_F(GameLogicTest, AnEmptyMainListIsReportedOnceAndTheGameGoesOn) {
-  files.Write("Configs/LevelsConfig", R"({"$type": "LevelsConfig", "tutorial": [], "main": []})");
-  Log::Capture log;
-  Launch();
-  EXPECT_EQ(log.Count(LogLevel::Error), 1u);
-  EXPECT_TRUE(log.Contains(LogLevel::Error, "Levels not found"));
-  StartLevel();
-  EXPECT_TRUE(game->IsStarted());
-  game->NextLevel();
-  world.Step(2);
-  EXPECT_EQ(Top(), "StartGamePopup");
-  EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+// Gaps in the catalogue are reported once, naming the asset; the player gets the next level
+// there is, and analytics never hears of a level without a name.
+TEST_F(GameLogicTest, CatalogueGapsAreReportedOnceAndPlayGoesOnWithTheNextLevel) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> tutorial, main;  // "" = a missing entry
+    const char* line;                         // the one error line
+    std::vector<std::string> played;          // level of each run, "" for none
+  };
+  const char* skipped = "Configs/LevelsConfig: tutorial entry 1 is not a level; it is skipped";
+  const char* noMain = "Levels not found: Configs/LevelsConfig has no level in its main list";
+  const Case cases[] = {
+      {"missing tutorial entry", {"T0", "", "T2"}, {"M0"}, skipped, {"T0", "T2", "M0", "M0"}},
+      {"missing last tutorial entry", {"T0", ""}, {"M0", "M1"}, skipped, {"T0", "M0", "M1", "M0"}},
+      {"empty main list", {"T0"}, {}, noMain, {"T0", "", ""}},
+      {"no main entry is a level", {}, {"", ""}, noMain, {"", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Engine::Reset();
+    Resources::UnloadAll();
+    Prefs::DeleteAll();
+    std::filesystem::remove(data.dir() / "analytics.jsonl");
+    for (const auto& list : {c.tutorial, c.main})
+      for (const std::string& name : list)
+        if (!name.empty()) WriteLevel(files, name, false, 50, "P10", "P10", {"P10"});
+    WriteCatalogue(files, c.tutorial, c.main);
+    Log::Capture log;
+    Launch();
+    std::vector<std::string> played;
+    for (std::size_t i = 0; i < c.played.size(); ++i) {
+      const LevelInfo* level = game->CurrentLevel();
+      played.push_back(level ? level->GetName() : "");
+      StartLevel();
+      EXPECT_TRUE(game->IsStarted());
+      game->NextLevel();
+      world.Step(2);
+    }
+    EXPECT_EQ(played, c.played);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, c.line));
+    for (const std::string& event : data.Progression()) EXPECT_NE(event.back(), ' ') << event;
+  }
 }
 
 }  // namespace
@@ -295,7 +412,8 @@ TEST_F(GuiTest, RestartRebuildsTheFirstGeneratorAndTheOtherButtonFlipsTheDragSet
   EXPECT_NE(env->Environment(), nullptr);
   EXPECT_EQ(FindObjectOfType<LevelGenerator>()->ObjectsInGame().size(), pieces);
 
-  Text* label = gui->changeDragSettingsButton->transform->Find("Text")->gameObject->GetComponent<Text>();
+  Text* label =
+      gui->changeDragSettingsButton->transform->Find("Text")->gameObject->GetComponent<Text>();
   EXPECT_EQ(label->text, "Set Bigger Drag Diff");
   gui->changeDragSettingsButton->Press();
   world.Step();

@@ -7,6 +7,7 @@
 #include "audio/SoundFx.h"
 #include "combat/BulletProjectile.h"
 #include "combat/CivilHuman.h"
+#include "combat/Gun.h"
 #include "combat/UnitEnemy.h"
 #include "game/EnvGenerate.h"
 #include "game/GameLogic.h"
@@ -155,6 +156,28 @@ TEST_F(GameScenario, AnUntouchedShieldLosesTheFirstFightAndTheRestartBringsFresh
   EXPECT_EQ(living(FindObjectsOfType<EnemyTerrorist>()), 2);
   GameLogic::VerdictGiven.Remove(token);
   EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+}
+
+// A restart from Playing puts the run back behind the start popup: while it is up nobody
+// fires and no verdict counts, however long the player takes.
+TEST_F(GameScenario, AfterARestartNobodyFiresUnderTheStartPopup) {
+  ASSERT_TRUE(SceneManager::LoadSceneNow(SceneManager::BuildList()[1]));
+  ASSERT_TRUE(world.StepUntil([&] { return game()->IsStarted(); }, 600));
+  PopupTapper::Disable();
+  world.StepSeconds(1.f);
+  int shots = 0, verdicts = 0;
+  const auto shot = Gun::OnShot.Add([&] { ++shots; });
+  const auto verdict = GameLogic::VerdictGiven.Add([&](bool, const std::string&) { ++verdicts; });
+  game()->Restart();
+  world.StepSeconds(20.f);
+  EXPECT_FALSE(game()->IsStarted());
+  EXPECT_EQ(shots, 0);
+  EXPECT_EQ(verdicts, 0);
+  PopupTapper::Enable(0.5f);
+  ASSERT_TRUE(world.StepUntil([&] { return game()->IsStarted(); }, 600));
+  EXPECT_TRUE(world.StepUntil([&] { return shots > 0; }, 60 * 20));
+  Gun::OnShot.Remove(shot);
+  GameLogic::VerdictGiven.Remove(verdict);
 }
 
 }  // namespace

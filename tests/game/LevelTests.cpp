@@ -31,38 +31,40 @@ std::string NameOf(const LevelInfo* info) { return info ? info->GetName() : "(no
 TEST_F(LevelTest, CurrentLevelFollowsTheCountersAndStoresTheMainIndexBack) {
   struct Case {
     const char* what;
-    int tutorialLevels;
-    std::vector<std::string> main;  // "" = a missing entry
+    std::vector<std::string> tutorial;  // "" = a missing entry
+    std::vector<std::string> main;
     int t, g;
     const char* expected;
-    int storedG;
+    int storedT, storedG;
   };
+  const std::vector<std::string> t2 = {"T0", "T1"};
   const Case cases[] = {
-      {"first tutorial level", 2, {"M0", "M1"}, 0, 0, "T0", 0},
-      {"tutorial leaves the main index alone", 2, {"M0", "M1"}, 1, 5, "T1", 5},
-      {"tutorial done: main at G", 2, {"M0", "M1", "M2"}, 2, 1, "M1", 1},
-      {"G beyond the main list loops to 0", 1, {"M0", "M1", "M2", "M3", "M4"}, 1, 7, "M0", 0},
-      {"negative G counts as beyond", 0, {"M0", "M1"}, 0, -3, "M0", 0},
-      {"missing entry: the first present one", 0, {"", "M1", "", "M3"}, 0, 2, "M1", 1},
-      {"every entry missing", 0, {"", ""}, 0, 1, "(none)", 1},
-      {"empty main list after the tutorial", 1, {}, 1, 0, "(none)", 0},
+      {"first tutorial level", t2, {"M0", "M1"}, 0, 0, "T0", 0, 0},
+      {"tutorial leaves the main index alone", t2, {"M0", "M1"}, 1, 5, "T1", 1, 5},
+      {"tutorial done: main at G", t2, {"M0", "M1", "M2"}, 2, 1, "M1", 2, 1},
+      {"G beyond the list loops to 0", {"T0"}, {"M0", "M1", "M2", "M3", "M4"}, 1, 7, "M0", 1, 0},
+      {"negative G counts as beyond", {}, {"M0", "M1"}, 0, -3, "M0", 0, 0},
+      {"missing entry: the first present one", {}, {"", "M1", "", "M3"}, 0, 2, "M1", 0, 1},
+      {"every entry missing", {}, {"", ""}, 0, 1, "(none)", 0, 1},
+      {"empty main list after the tutorial", {"T0"}, {}, 1, 0, "(none)", 1, 0},
+      // Missing tutorial entries are passed over and the index stored past them.
+      {"missing tutorial entries", {"T0", "", "", "T3"}, {"M0"}, 1, 0, "T3", 3, 0},
+      {"missing last tutorial entries", {"T0", "", ""}, {"M0", "M1"}, 1, 1, "M1", 3, 1},
   };
   WritePiece(files, "P10", 10.f);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Resources::UnloadAll();
     Prefs::DeleteAll();
-    std::vector<std::string> tutorial;
-    for (int i = 0; i < c.tutorialLevels; ++i) tutorial.push_back("T" + std::to_string(i));
-    for (const auto& n : tutorial) WriteLevel(files, n, false, 50, "P10", "P10", {});
-    for (const auto& n : c.main)
-      if (!n.empty()) WriteLevel(files, n, false, 50, "P10", "P10", {});
-    WriteCatalogue(files, tutorial, c.main);
+    for (const auto& list : {c.tutorial, c.main})
+      for (const auto& n : list)
+        if (!n.empty()) WriteLevel(files, n, false, 50, "P10", "P10", {});
+    WriteCatalogue(files, c.tutorial, c.main);
     GlobalParameters::SetLevelNumberTutorial(c.t);
     GlobalParameters::SetLevelNumber(c.g);
     EXPECT_EQ(NameOf(LevelLogic::CurrentInfo()), c.expected);
     EXPECT_EQ(GlobalParameters::LevelNumber(), c.storedG);
-    EXPECT_EQ(GlobalParameters::LevelNumberTutorial(), c.t);
+    EXPECT_EQ(GlobalParameters::LevelNumberTutorial(), c.storedT);
   }
 }
 

@@ -2,6 +2,8 @@
 // timing, missing templates, the win sequence and the pre-placed windows.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "config/ConfigHandler.h"
 #include "game/GameLogic.h"
 #include "game/GameTestSupport.h"
@@ -45,6 +47,16 @@ class PopupTest : public ::testing::Test {
                                       "children": [{"name": "Card", "components": [{"$type": "Image"}]}]})"},
                         {"Animated", R"({"name": "Animated", "components": [{"$type": "ProbePopup"},
                                          {"$type": "Animator", "controller": "@Animations/Popup"}]})"}});
+    LoadUi();
+    closedToken = Popup::AnyClosed.Add([this](const std::string& n) { closed.push_back(n); });
+  }
+  void TearDown() override {
+    Popup::AnyClosed.Remove(closedToken);
+    Time::timeScale = 1.f;
+  }
+
+  // A fresh scene with only the screen (and its popup parent).
+  void LoadUi() {
     ASSERT_TRUE(LoadScene(files, "Ui", R"({"objects": [
         {"id": "canvas", "name": "Canvas", "components": [{"$type": "Canvas"}, {"$type": "GameScreen",
          "popupsParentToScale": "#popups"}],
@@ -52,9 +64,13 @@ class PopupTest : public ::testing::Test {
                        "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}]}]}]})"));
     screen = GameScreen::Instance.get();
     ASSERT_NE(screen, nullptr);
-    closedToken = Popup::AnyClosed.Add([this](const std::string& n) { closed.push_back(n); });
   }
-  void TearDown() override { Popup::AnyClosed.Remove(closedToken); }
+  // Opens `name` with the long form and lets its opening frame run.
+  Popup* OpenLong(const std::string& name, std::function<void()> onClose = nullptr) {
+    screen->OpenPopup<Popup>(name, nullptr, std::move(onClose), false, false, false);
+    world.Step();
+    return Top();
+  }
 
   Popup* Top() const {
     return screen->CurrentPopupsP.empty() ? nullptr : screen->CurrentPopupsP.back().get();
@@ -221,6 +237,131 @@ TEST_F(PopupTest, APopupWhoseScreenIsGoneStillClosesAndDestroysItself) {
   handle->Close();
   EXPECT_EQ(calls, 1);
   world.Step();
+  EXPECT_FALSE(handle);
+}
+
+// Whoever waits on a long form's close (the start and win chains) must hear it once, whatever
+// ends the wait early; only a scene unloading takes the waiting flow with it.
+TEST_F(PopupTest, ALongFormsCloseCallbackRunsOnceWhateverCutsItsWaitShort) {
+  struct Case {
+    const char* what;
+    bool closeFirst;  // the popup opened and began its animated close; else not yet opened
+    void (*cut)(GameScreen* screen, Popup* popup);
+    int calls = 1;
+  };
+  const Case cases[] = {
+      {"popup destroyed in its close wait", true,
+       [](GameScreen*, Popup* p) { Object::Destroy(p->gameObject); }},
+      {"popup deactivated in its close wait", true,
+       [](GameScreen*, Popup* p) { p->gameObject->SetActive(false); }},
+      {"screen destroyed with the popup in its close wait", true,
+       [](GameScreen* s, Popup*) { Object::Destroy(s->gameObject); }},
+      {"screen destroyed before the opening frame", false,
+       [](GameScreen* s, Popup*) { Object::Destroy(s->gameObject); }},
+      {"screen deactivated before the opening frame", false,
+       [](GameScreen* s, Popup*) { s->gameObject->SetActive(false); }},
+      {"screen disabled before the opening frame", false,
+       [](GameScreen* s, Popup*) { s->SetEnabled(false); }},
+      {"screen's parent destroyed before the opening frame", false,
+       [](GameScreen* s, Popup*) {
+         s->transform->SetParent(GameObject::Create("Holder")->transform);
+         Object::Destroy(s->transform->parent()->gameObject);
+       }},
+      {"scene unloaded in the close wait", true,
+       [](GameScreen*, Popup*) { SceneManager::LoadSceneNow("Ui"); }, 0},
+      {"scene unloaded before the opening frame", false,
+       [](GameScreen*, Popup*) { SceneManager::LoadSceneNow("Ui"); }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoadUi();
+    Log::Capture log;
+    int calls = 0;
+    Popup* popup = nullptr;
+    if (c.closeFirst) {
+      popup = OpenLong("Animated", [&] { ++calls; });
+      ASSERT_NE(popup, nullptr);
+      popup->Close();
+      world.StepSeconds(0.1f);
+    } else {
+      screen->OpenPopup<Popup>(
+          "Animated", nullptr, [&] { ++calls; }, false, false, false);
+    }
+    EXPECT_EQ(calls, 0);
+    c.cut(screen, popup);
+    world.Step();
+    EXPECT_EQ(calls, c.calls);
+    world.StepSeconds(0.5f);
+    EXPECT_EQ(calls, c.calls);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+  }
+}
+
+TEST_F(PopupTest, AClosingPopupTakesItsOwnEntryAndPanelNeverAnothers) {
+  struct Case {
+    const char* what;
+    void (*close)(Popup* lower, Popup* upper);
+    bool lowerGoes;  // which popup leaves: the lower one, else the upper one
+    int closeCalls;  // of the leaving one: destroyed without closing, it never closed
+  };
+  const Case cases[] = {
+      {"the lower one closes", [](Popup* lower, Popup*) { lower->Close(); }, true, 1},
+      {"the lower one closes fast", [](Popup* lower, Popup*) { lower->FastClose(); }, true, 1},
+      {"the lower one is destroyed",
+       [](Popup* lower, Popup*) { Object::Destroy(lower->gameObject); }, true, 0},
+      {"the upper one closes, then closes fast",
+       [](Popup*, Popup* upper) {
+         upper->Close();
+         upper->FastClose();
+       },
+       false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoadUi();
+    int lowerCalls = 0, upperCalls = 0;
+    Popup* lower = OpenLong("Probe", [&] { ++lowerCalls; });
+    Popup* upper = OpenLong("Animated", [&] { ++upperCalls; });
+    ASSERT_EQ(screen->CurrentPanels().size(), 2u);
+    const Ref<Image> lowerPanel(screen->CurrentPanels()[0]);
+    const Ref<Image> upperPanel(screen->CurrentPanels()[1]);
+    const Ref<Popup> stays(c.lowerGoes ? upper : lower);
+    const Ref<Image> staysPanel(c.lowerGoes ? upperPanel : lowerPanel);
+    const Ref<Image> goesPanel(c.lowerGoes ? lowerPanel : upperPanel);
+
+    c.close(lower, upper);
+    world.StepSeconds(0.5f);
+    ASSERT_EQ(screen->CurrentPopupsP.size(), 1u);
+    EXPECT_EQ(screen->CurrentPopupsP[0].get(), stays.get());
+    ASSERT_EQ(screen->CurrentPanels().size(), 1u);
+    EXPECT_EQ(screen->CurrentPanels()[0].get(), staysPanel.get());
+    EXPECT_TRUE(staysPanel);
+    EXPECT_FLOAT_EQ(staysPanel->color.a, 0.3f);
+    EXPECT_FALSE(goesPanel);
+    EXPECT_EQ(c.lowerGoes ? upperCalls : lowerCalls, 0);
+    EXPECT_EQ(c.lowerGoes ? lowerCalls : upperCalls, c.closeCalls);
+  }
+}
+
+// The tutorial slows the game to a tenth; a popup opened then still dims, animates, waits and
+// fades in its real-time durations.
+TEST_F(PopupTest, InSlowMotionAPopupOpensAndClosesInRealTime) {
+  Time::timeScale = 0.1f;
+  int calls = 0;
+  Popup* popup = OpenLong("Animated", [&] { ++calls; });
+  ASSERT_NE(popup, nullptr);
+  const Ref<Image> panel(Panel());
+  world.StepSeconds(0.2f);
+  EXPECT_FLOAT_EQ(panel->color.a, 0.3f);
+
+  const Ref<Popup> handle(popup);
+  popup->Close();
+  world.StepSeconds(0.2f);
+  EXPECT_FALSE(panel);                                 // faded over 0.15 s
+  EXPECT_LT(popup->transform->localScale().x, 0.75f);  // the "Close" clip runs on real time
+  EXPECT_EQ(calls, 0);
+  world.StepSeconds(0.12f);
+  EXPECT_EQ(calls, 1);  // after the 0.3 s wait
   EXPECT_FALSE(handle);
 }
 

@@ -79,10 +79,16 @@ SceneState& S() {
   return s;
 }
 
+int g_unloading = 0;  // DestroyAll calls under way
+
 // Destroys every object of a scene now: OnDisable, then OnDestroy, roots last. An OnDestroy may
 // leave something behind (a bullet its spark): those are live too and go in a further pass, so
 // that nothing is freed while still registered with a system.
 void DestroyAll(Scene& scene) {
+  struct Unloading {
+    Unloading() { ++g_unloading; }
+    ~Unloading() { --g_unloading; }
+  } unloading;
   for (int pass = 0; pass < 8; ++pass) {
     const std::vector<GameObject*> roots = scene.GetRootGameObjects();
     if (roots.empty()) break;
@@ -145,6 +151,8 @@ void SceneManager::RegisterScene(std::string name, Populate populate) {
 void SceneManager::SetLoader(std::function<bool(Scene&, std::string_view)> loader) {
   S().loader = std::move(loader);
 }
+
+bool SceneManager::unloading() { return g_unloading > 0; }
 
 Scene* SceneManager::GetActiveScene() { return S().active.get(); }
 Scene* SceneManager::PersistentScene() { return S().persistent.get(); }

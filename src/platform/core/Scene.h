@@ -88,6 +88,9 @@ class SceneManager {
   static bool LoadSceneNow(std::string_view name);
 
   inline static Event<Scene*> sceneLoaded;
+  // True while a scene's objects are being torn down (a load replacing it, or a reset): what
+  // was waiting in it goes with it, so callbacks can tell this from a lone object's end.
+  static bool unloading();
 
   // Frame-loop entry: advances async loads and applies a pending load.
   static void _EndOfFrame();

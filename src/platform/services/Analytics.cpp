@@ -17,6 +17,7 @@ namespace {
 bool s_initialized = false;
 bool s_print = false;
 bool s_warned = false;
+bool s_warnedNoName = false;
 
 const char* StatusName(ProgressionStatus s) {
   switch (s) {
@@ -49,6 +50,15 @@ void Analytics::SetPrintEvents(bool print) { s_print = print; }
 std::filesystem::path Analytics::filePath() { return DataFolder::Path() / "analytics.jsonl"; }
 
 void Analytics::ProgressionEvent(ProgressionStatus status, std::string_view levelName) {
+  // An event without a level is worthless to the dashboards; its cause (a missing level) is
+  // reported where it was found.
+  if (levelName.empty()) {
+    if (!s_warnedNoName) {
+      s_warnedNoName = true;
+      Log::Warning("analytics: progression events without a level name are not sent");
+    }
+    return;
+  }
   // Fixed key order: scripts read these lines as text too.
   const std::string head = std::string("{\"event\":\"progression\",\"status\":\"") +
                            StatusName(status) + "\",\"level\":" + Quote(levelName);

@@ -14,6 +14,7 @@ class Analytics {
   // Once per run; events sent before it are recorded all the same.
   static void Initialize();
   static bool initialized();
+  // Dropped when `levelName` is empty.
   static void ProgressionEvent(ProgressionStatus status, std::string_view levelName);
 
   // Also print each event to stdout, one line, without the time (the app's --events):
