@@ -335,8 +335,6 @@ void UnlockSkinPopup::OnStart() {
               });
 }
 
-void UnlockSkinPopup::OnDestroy() { _fill.Kill(); }
-
 // ---- PlayerSkins ----
 
 namespace {

@@ -40,13 +40,12 @@ class UnlockSkinPopup : public Popup {
  protected:
   void OnAwake() override;
   void OnStart() override;
-  void OnDestroy() override;
 
  private:
   SkinsConfig* _config = nullptr;
   float _fillProgress = 0.f;
   int _earned = -1;
-  Tween _fill;
+  Tween _fill;  // targets the popup: it stops when the popup goes
 };
 
 }  // namespace aegis
