@@ -1,5 +1,6 @@
 // Counts each won level towards the store's progress items and unlocks one when its count is
-// reached, so that it shows as open the next time the store opens.
+// reached, so that it shows as open the next time the store opens. A level counts when its win
+// sequence ends (its last popup closes), the moment the level counters advance.
 #pragma once
 
 #include <string>
@@ -16,7 +17,7 @@ class LevelProgressUnlocker : public Behaviour {
   BOOST_DESCRIBE_CLASS(LevelProgressUnlocker, (Behaviour), (), (), ())
 
  private:
-  void OnVerdict(bool won, const std::string& level);
+  void OnPopupClosed(const std::string& name);
 };
 
 }  // namespace aegis

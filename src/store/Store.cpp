@@ -4,7 +4,6 @@
 #include "audio/SoundPlayer.h"
 #include "economy/CurrencyStorage.h"
 #include "economy/StoredValues.h"
-#include "game/GameLogic.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Instantiate.h"
 #include "platform/core/Log.h"
@@ -15,6 +14,7 @@
 #include "store/StorePopup.h"
 #include "store/VisualHandler.h"
 #include "store/VisualManager.h"
+#include "ui/Popup.h"
 
 namespace aegis {
 
@@ -297,14 +297,14 @@ void StoreBaseHandler::AddVisuals(const std::vector<Ref<StoreVisualData>>& items
 // ---- LevelProgressUnlocker ----
 
 void LevelProgressUnlocker::OnEnable() {
-  GameLogic::VerdictGiven.Add(this, &LevelProgressUnlocker::OnVerdict);
+  Popup::AnyClosed.Add(this, &LevelProgressUnlocker::OnPopupClosed);
 }
 void LevelProgressUnlocker::OnDisable() {
-  GameLogic::VerdictGiven.Remove(this, &LevelProgressUnlocker::OnVerdict);
+  Popup::AnyClosed.Remove(this, &LevelProgressUnlocker::OnPopupClosed);
 }
 
-void LevelProgressUnlocker::OnVerdict(bool won, const std::string&) {
-  if (!won) return;
+void LevelProgressUnlocker::OnPopupClosed(const std::string& name) {
+  if (name != "Unlock Skin Popup") return;
   UnlockableItemData* counted = nullptr;
   StoreBaseHandler::CheckProgressVisual();
   for (const auto& r : StoreBaseHandler::InJobContainersVisuals) {
