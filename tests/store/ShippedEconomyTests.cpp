@@ -1,5 +1,5 @@
 // The shipped game with a fresh data folder: wins pay coins, the skin bar fills and opens the
-// next shield skin on schedule, a theme bought in the store changes the world, and the store
+// next shield skin on schedule, six wins earn the winter theme, a theme bought in the store changes the world, and the store
 // finds it all again after a restart.
 #include <gtest/gtest.h>
 
@@ -70,14 +70,19 @@ TEST_F(ShippedEconomy, WinsPayCoinsAndOpenSkinsOnSchedule) {
   EXPECT_EQ(coins->Count(), 0);
   std::vector<int> balances;
   std::vector<int> opened;
-  for (int i = 0; i < 4; ++i) {
+  std::vector<int> winterProgress;
+  for (int i = 0; i < 6; ++i) {
     Win();
     balances.push_back(coins->Count());
     opened.push_back(SkinsManager::OpenedSkinsCount());
+    winterProgress.push_back(Prefs::GetInt("PROGRESS_SELECTED_Theme_state_winter"));
   }
   for (std::size_t i = 1; i < balances.size(); ++i) EXPECT_GT(balances[i], balances[i - 1]);
   EXPECT_EQ(balances[0], 45);  // three civilians saved in the first tutorial
-  EXPECT_EQ(opened, (std::vector<int>{1, 1, 1, 2}));  // a quarter of the bar per win
+  EXPECT_EQ(opened, (std::vector<int>{1, 1, 1, 2, 2, 2}));  // a quarter of the bar per win
+  // The winter theme is earned by playing six levels.
+  EXPECT_EQ(winterProgress, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(Prefs::GetString("Theme_locked_winter"), "False");
   EXPECT_EQ(SkinsManager::SelectedSkinIndex(), 1);
   // The counter on the HUD runs to the balance.
   world.StepSeconds(1.f);
