@@ -8,6 +8,7 @@
 
 #include "control/PlayerMovement.h"
 #include "game/GameLogic.h"
+#include "game/GameTestSupport.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/SceneLoader.h"
 #include "platform/core/Instantiate.h"
@@ -16,6 +17,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "support/TestWorld.h"
+#include "ui/PopupTapper.h"
 
 namespace aegis {
 namespace {
@@ -115,6 +117,46 @@ TEST_P(ArenaYard, PressedIntoASideWallTheShieldSlidesAlongIt) {
 
 INSTANTIATE_TEST_SUITE_P(Shipped, ArenaYard, ::testing::ValuesIn(kArenas),
                          [](const auto& info) { return std::string(info.param); });
+
+// The shipped game scene on the portrait reference screen (540 x 960): once the first level has
+// started, a sideways drag that starts on the shield moves it on screen about as far as the
+// finger went, so it stays under the finger.
+TEST(ShieldCamera, ASidewaysDragKeepsTheShieldUnderTheFinger) {
+  testing::TestWorld world;
+  testing::TempDataFolder data;
+  const auto previousRoot = Resources::Root();
+  Resources::SetRoot(std::filesystem::path(AEGIS_SOURCE_DIR) / "assets");
+  ASSERT_TRUE(Prefs::Open(data.dir()));
+  SceneLoader::Install();
+  PopupTapper::Enable(0.5f);
+  ASSERT_TRUE(SceneManager::LoadSceneNow(SceneManager::BuildList()[1]));
+  ASSERT_TRUE(world.StepUntil([] { return GameLogic::Instance->IsStarted(); }, 600));
+  PopupTapper::Disable();
+  world.Step(30);  // the tap's release is over
+
+  PlayerMovement* shield = FindObjectOfType<PlayerMovement>();
+  Camera* cam = Camera::main();
+  ASSERT_NE(shield, nullptr);
+  ASSERT_NE(cam, nullptr);
+  const Vector3 plate{0.f, 0.85f, 0.f};  // the plate's centre above the shield's root
+  auto onScreen = [&] { return cam->WorldToScreenPoint(shield->rb->position() + plate); };
+  for (float travel : {120.f, -120.f, -160.f}) {  // the last one to the left half
+    const Vector3 from = onScreen();
+    // A finger moves 10 px per frame, then rests until the shield has caught up.
+    for (int i = 0; i <= 10; ++i) {
+      world.SetPointer({from.x + travel * static_cast<float>(i) / 10.f, from.y}, true);
+      world.Step();
+    }
+    world.StepSeconds(0.5f);
+    const Vector3 to = onScreen();
+    const float ratio = (to.x - from.x) / travel;
+    EXPECT_GE(ratio, 0.8f) << travel << " px: " << from << " -> " << to;
+    EXPECT_LE(ratio, 1.2f) << travel << " px: " << from << " -> " << to;
+    world.SetPointer({to.x, to.y}, false);
+    world.Step(2);
+  }
+  Resources::SetRoot(previousRoot);
+}
 
 }  // namespace
 }  // namespace aegis
