@@ -1,11 +1,16 @@
-// The shield in every shipped arena, dragged as a player would: it starts free, slides along
-// the yard's walls, and under the real camera it stays under the finger.
+// The shield and the lines of fire in every shipped arena: the shield starts free and slides
+// along the yard's walls, no sandbag cuts a line of fire, and under the real camera the shield
+// stays under the finger.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
 #include <string>
 
+#include "combat/CivilHuman.h"
+#include "combat/DestroyableObject.h"
+#include "combat/Gun.h"
+#include "combat/UnitEnemy.h"
 #include "control/PlayerMovement.h"
 #include "game/GameLogic.h"
 #include "game/GameTestSupport.h"
@@ -15,6 +20,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "support/TestWorld.h"
 #include "ui/PopupTapper.h"
@@ -113,6 +119,36 @@ TEST_P(ArenaYard, PressedIntoASideWallTheShieldSlidesAlongIt) {
   world.SetPointer(from + Vector2{30.f, 1.f}, true);
   world.StepSeconds(0.5f);
   EXPECT_NEAR(Position().z, atWall.z + 2.37f, 0.2f) << atWall << " -> " << Position();
+}
+
+// Sandbags never break: if one stood in a gunman's line of fire to a civilian, a fight down to
+// those two could never end. Every pair's flat flight from the muzzle is swept for one.
+TEST_P(ArenaYard, NoSandbagCutsAnyLineOfFire) {
+  const auto enemies = FindObjectsOfType<UnitEnemy>();
+  const auto civils = FindObjectsOfType<CivilHuman>();
+  ASSERT_FALSE(enemies.empty());
+  ASSERT_FALSE(civils.empty());
+  RaycastHit hits[32];
+  for (UnitEnemy* e : enemies) {
+    for (const Ref<Gun>& gun : e->guns) {
+      if (!gun || !gun->bulletSpawnPosTrans) continue;
+      const Vector3 from = gun->bulletSpawnPosTrans->position();
+      for (CivilHuman* c : civils) {
+        Vector3 to = c->transform->position() - from;
+        to.y = 0.f;
+        const int n = Physics::SphereCastNonAlloc(from, 0.18f, to.normalized(), hits,
+                                                  to.magnitude());
+        for (int i = 0; i < n; ++i) {
+          const GameObject* hit = hits[i].collider->gameObject;
+          const bool sandbag = hit->GetComponent<Sandbag>() ||
+                               (hit->transform->parent() &&
+                                hit->transform->parent()->gameObject->GetComponent<Sandbag>());
+          EXPECT_FALSE(sandbag) << GetParam() << ": " << e->gameObject->GetName() << " -> "
+                                << c->gameObject->GetName();
+        }
+      }
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, ArenaYard, ::testing::ValuesIn(kArenas),
