@@ -392,10 +392,10 @@ def arenas():
                    [(-2.7, 0, "Burst"), (-1.4, 0.6, "Spread"), (0, 1.1, "Burst", "Boss"), (1.4, 0.6, "Spread"),
                     (2.7, 0, "Burst")], C6, [(1, 1.2), (3, 1.4), (5, 1.6)])
              .cover(0).cover(4).barrel(-0.9, 4.8).barrel(2.3, 4.2))
-    a.append(Arena("ArenaFinaleB", "The boss and one barrage gunman, a spread and a burst on the flanks, six "
+    a.append(Arena("ArenaFinaleB", "The boss between two pistols, a spread and a burst on the flanks, six "
                    "civilians; a barrel by each flank.",
                    [(-2.7, 0, "Spread"), (-1.3, 0.6, "Pistol"), (0, 1.1, "Burst", "Boss"),
-                    (1.3, 0.6, "Pistol", "Barrage"), (2.7, 0, "Burst")], C6, [(1, 1.2), (3, 1.4), (5, 1.6)])
+                    (1.3, 0.6, "Pistol"), (2.7, 0, "Burst")], C6, [(1, 1.2), (3, 1.4), (5, 1.6)])
              .cover(0).cover(4).barrel(-1.9, 4.3).barrel(1.9, 4.3).crate(-2.6, 1.4))
     a.append(Arena("ArenaFinaleC", "Six gunmen, every kind of gun, six civilians.",
                    [(-2.8, 0, "Burst"), (-1.7, 0.7, "Spread"), (-0.55, 0.2, "Pistol"), (0.55, 0.2, "Burst"),
