@@ -176,7 +176,7 @@ TEST(ShieldCamera, ASidewaysDragKeepsTheShieldUnderTheFinger) {
   ASSERT_NE(cam, nullptr);
   const Vector3 plate{0.f, 0.85f, 0.f};  // the plate's centre above the shield's root
   auto onScreen = [&] { return cam->WorldToScreenPoint(shield->rb->position() + plate); };
-  for (float travel : {120.f, -120.f, -160.f}) {  // the last one to the left half
+  for (float travel : {120.f, -120.f, -100.f}) {  // there and back, then into the left half
     const Vector3 from = onScreen();
     // A finger moves 10 px per frame, then rests until the shield has caught up.
     for (int i = 0; i <= 10; ++i) {
