@@ -4,7 +4,7 @@
 # PlayerStats and the fail checker, the shield in its yard, and the props).
 #
 #   python3 tools/arenas.py          # from anywhere; writes into the repository it lives in
-#   python3 tools/arenas.py --lanes  # only prints which lines of fire the sandbags cut
+#   python3 tools/arenas.py --lanes  # only prints which lines of fire sandbags would cut
 #
 # Then check with `aegis --validate assets`. The levels (assets/Levels) name the pieces; every
 # level holds exactly one arena, since each arena carries the level's only `Game`.
@@ -13,8 +13,12 @@
 # at z 3..3.8 facing the camera, their muzzles 1.25 in front of them and bullets flying flat at
 # about y 1.1 (the boss's higher, over the sandbags); the shield's yard spans z -8.1..-1.6; the
 # civilians stand behind it at z -9. Props stand in the open ground between or at the gunmen.
-# `Arena.check` refuses layouts that break a fight: a civilian no gunman can reach past the
-# sandbags (the level could not be lost), a mute gunman, a barrel whose one blast kills the boss.
+# The yard's side walls stand just inside the path's curbs, so the shield never touches a curb
+# (a box pressed into the seam of two pieces' curbs sticks), and it starts in the middle of it.
+# `Arena.check` refuses layouts that break a fight: a gunman whose line of fire to any civilian
+# a sandbag cuts (the level could stall once only those two are left), a gunman no reflection
+# from the yard can reach, props or curbs in the shield's yard, a barrel whose one blast kills
+# the boss.
 import json
 import pathlib
 import sys
@@ -29,6 +33,15 @@ BULLET_RADIUS = 0.18
 BLAST, BLAST_DAMAGE = 2.5, 5  # Templates/Combat/Barrel
 SANDBAG_TOP = 1.1  # Templates/Combat/Sandbag: 1.8 long, 0.6 deep
 COVER = 0.68     # a low crate this far in front of a gunman sits between his body and his muzzle
+ENEMY_HALF = (0.45, 0.3)   # Templates/Combat/EnemyTerrorist's body box, half x and z (unscaled)
+GUN_PIVOT = 0.5            # the gun's pivot in front of a gunman (bullets aim from it)
+# The shield's yard: inner faces of its walls, and the shield's collider (Templates/Combat/Shield).
+YARD_X, YARD_BACK, YARD_FRONT = 2.95, -8.1, -1.6
+SHIELD_HALF = (0.75, 0.175)
+SHIELD_START = (0.0, -4.6)
+FREE_RUN = 1.0             # the shield can move at least this far every way from its start
+# Footprints (half x, half z) of the props that block the shield, unrotated.
+PROP_HALF = {"Crate": (0.6, 0.6), "CrateLow": (0.6, 0.33), "Barrel": (0.48, 0.48), "Sandbag": (0.9, 0.3)}
 
 ENEMY_TEMPLATES = {"T": "EnemyTerrorist", "Barrage": "EnemyBarrage", "Boss": "EnemyBoss"}
 _missing_warned = set()
@@ -131,11 +144,6 @@ class Arena:
         self.props.append(prop("Sandbag", f"Sandbag{self._count('Sandbag') + 1}", x, z, None, rot))
         return self
 
-    def divider(self, x, z=-0.3):
-        """A sandbag wall along the field just before the yard: it cuts the lines of fire that
-        cross it (crossfire at the civilians behind it) and leaves the straight ones open."""
-        return self.sandbag(x, z, rot=90)
-
     def _count(self, prefix):
         return sum(1 for p in self.props if p["name"].startswith(prefix))
 
@@ -167,13 +175,14 @@ class Arena:
                     assert hits * BLAST_DAMAGE < hp, f"{self.name}: one shot into a barrel kills gunman {i + 1}"
         for cx, cz in self.civils:
             assert CIVIL_Z + cz <= -8.7 + 1e-6, f"{self.name}: civilian inside the yard"
-        # Sandbags never break: each civilian must stay in some gunman's open line of fire (or
-        # the level could not be lost), and each gunman must keep open lines (or he is mute).
-        lanes = self.lanes()
-        for c in range(len(self.civils)):
-            assert any(row[c] for row in lanes), f"{self.name}: civilian {c + 1} is out of every line of fire"
-        for i, row in enumerate(lanes):
-            assert sum(row) >= min(2, len(row)), f"{self.name}: gunman {i + 1} has fewer than 2 open lines"
+        # Sandbags never break: any gunman and civilian may be the last two standing, so every
+        # pair needs an open line of fire (or no bullet could reach the shield or the civilian).
+        for i, row in enumerate(self.lanes()):
+            for c, open_ in enumerate(row):
+                assert open_, f"{self.name}: a sandbag cuts gunman {i + 1}'s line of fire to civilian {c + 1}"
+        for i, ok in enumerate(self.reflections()):
+            assert ok, f"{self.name}: no shield position in the yard sends a reflection into gunman {i + 1}"
+        self.check_yard()
 
     def lanes(self):
         """lanes()[i][c]: whether gunman i has a line of fire to civilian c past the sandbags."""
@@ -192,8 +201,73 @@ class Arena:
                 for w in walls) for cx, cz in self.civils])
         return out
 
+    def walls(self):
+        """Sandbags as (centre x, z, half x, half z), widened by a bullet's radius."""
+        out = []
+        for w in self.props:
+            if not w["name"].startswith("Sandbag"):
+                continue
+            turned = abs(w.get("rotation", [0, 0, 0])[1]) % 180 == 90
+            hx, hz = (0.3, 0.9) if turned else (0.9, 0.3)
+            out.append((w["position"][0], w["position"][2], hx + BULLET_RADIUS, hz + BULLET_RADIUS))
+        return out
+
+    def reflections(self):
+        """reflections()[i]: whether some shield position in the yard, on one of gunman i's lines
+        of fire, turns his bullet back into him past the sandbags. Checked for the reflection
+        that sends a bullet back along its path (the mirror on the shield's face only reaches the
+        gunman on a straight line, which this includes)."""
+        walls = self.walls()
+        out = []
+        for i in range(len(self.enemies)):
+            ex, ez = self.enemy_pos(i)
+            height, reach = muzzle(self.enemies[i][3])
+            scale = 1.3 if self.enemies[i][3] == "Boss" else 1.0
+            over = height - BULLET_RADIUS >= SANDBAG_TOP
+            ok = False
+            for cx, cz in self.civils:
+                c = (cx, CIVIL_Z + cz)
+                m = (ex, ez - reach)
+                pivot_z = ez - GUN_PIVOT * scale
+                dx, dz = c[0] - ex, c[1] - pivot_z
+                # where the lane crosses the middle of the yard: the shield must reach it
+                zs = (YARD_BACK + YARD_FRONT) / 2
+                xs = m[0] + dx / dz * (zs - m[1])
+                if abs(xs) > YARD_X + BULLET_RADIUS:  # the plate's edge reaches the wall
+                    continue
+                # back along the lane, past the muzzle, into his body
+                xb = m[0] + dx / dz * (ez - m[1])
+                if abs(xb - ex) > ENEMY_HALF[0] * scale + BULLET_RADIUS:
+                    continue
+                if not over and any(segment_hits_box((xs, zs), (xb, ez), (w[0], w[1]), (w[2], w[3])) for w in walls):
+                    continue
+                ok = True
+                break
+            out.append(ok)
+        return out
+
+    def check_yard(self, meadow=None):
+        """The shield starts clear and can travel: no prop and no curb inside its yard, and at
+        least FREE_RUN of room every way from its start."""
+        sx, sz = SHIELD_START
+        hx, hz = SHIELD_HALF
+        assert sx - hx - FREE_RUN >= -YARD_X and sx + hx + FREE_RUN <= YARD_X, f"{self.name}: no room sideways"
+        assert sz - hz - FREE_RUN >= YARD_BACK and sz + hz + FREE_RUN <= YARD_FRONT, f"{self.name}: no room in depth"
+        for p in self.props:
+            kind = p["template"].rsplit("/", 1)[1]
+            px, pz = PROP_HALF[kind]
+            if abs(p.get("rotation", [0, 0, 0])[1]) % 180 == 90:
+                px, pz = pz, px
+            x, _, z = p["position"]
+            inside = abs(x) - px < YARD_X and YARD_BACK < z + pz and z - pz < YARD_FRONT
+            assert not inside, f"{self.name}: {p['name']} stands in the shield's yard"
+        if meadow is not None:
+            for inner in curb_faces(meadow):
+                assert inner >= YARD_X, f"{self.name}: a curb reaches into the shield's yard ({inner:.2f} < {YARD_X})"
+
     def build(self, meadow):
         self.check()
+        self.check_yard(meadow)
         m = json.loads(json.dumps(meadow))
         root = m["objects"][0]
         root["name"] = self.name
@@ -217,13 +291,25 @@ class Arena:
              "components": [{"$type": "PlayerStats", "civilsHumansHolder": "#civils"},
                             {"$type": "AllUnitDeathChecker", "LoseOrWin": True}], "children": cv},
             # the shield reads its civilians through the holder
-            {"id": "shield", "name": "Shield", "template": "@Templates/Combat/Shield", "position": [2.8, 0, -5],
+            {"id": "shield", "name": "Shield", "template": "@Templates/Combat/Shield",
+             "position": [SHIELD_START[0], 0, SHIELD_START[1]],
              "overrides": {"PlayerMovement": {"playerStats": "#civils/PlayerStats"}}},
             {"name": "ShieldYard", "children": [
-                wall("Left", [-3.9, 0.85, -4.9], [0.4, 2, 7.2]), wall("Right", [3.9, 0.85, -4.9], [0.4, 2, 7.2]),
+                wall("Left", [-YARD_X - 0.15, 0.85, -4.9], [0.3, 2, 7.2]),
+                wall("Right", [YARD_X + 0.15, 0.85, -4.9], [0.3, 2, 7.2]),
                 wall("Back", [0, 0.85, -8.3], [8, 2, 0.4]), wall("Front", [0, 0.85, -1.4], [8, 2, 0.4])]},
             {"name": "Props", "children": self.props}]
         return m
+
+
+def curb_faces(piece):
+    """Distance from the middle of the path to the inner face of each curb of a piece."""
+    edges = next((c for c in piece["objects"][0].get("children", []) if c.get("name") == "Edges"), None)
+    out = []
+    for curb in (edges or {}).get("children", []):
+        if any(c["$type"] == "BoxCollider" for c in curb.get("components", [])):
+            out.append(abs(curb["position"][0]) - curb.get("scale", [1, 1, 1])[0] / 2)
+    return out
 
 
 def dump(node, indent=0):
@@ -257,42 +343,41 @@ def arenas():
     a.append(Arena("ArenaTutorial1", "First fight: two slow pistols, three civilians behind the shield; a "
                    "barrel between the gunmen takes both out.",
                    [(-1.5, 0, "Pistol"), (1.5, 0.5, "Pistol")], C3, [(1, 2.4), (2, 2.8)])
-             .barrel(0, 4.0).crate(-2.5, 1.2).divider(-0.2))
-    a.append(Arena("ArenaTutorial2", "Three pistols at a steady beat; the left one kneels behind a crate, "
-                   "a sandbag guards the left civilians from him.",
+             .barrel(0, 4.0).crate(-2.5, 1.2))
+    a.append(Arena("ArenaTutorial2", "Three pistols at a steady beat; the left one kneels behind a crate.",
                    [(-2.4, 0, "Pistol"), (0, 0.8, "Pistol"), (2.4, 0, "Pistol")], C3, [(1, 2.0), (3, 2.4)])
-             .cover(0, hp=1).barrel(1.2, 4.1).divider(-1.0))
+             .cover(0, hp=1).barrel(1.2, 4.1))
     # Level1: a burst gun in the middle behind cover.
     a.append(Arena("ArenaBurst", "A burst gun in cover in the middle, four civilians; a barrel by the left pair.",
                    [(-2.4, 0, "Pistol"), (0, 0.8, "Burst"), (2.4, 0, "Pistol")], C4, [(1, 1.8), (2, 2.2), (3, 2.6)])
-             .cover(1).barrel(-1.2, 4.2).divider(0.8).crate(-2.6, 0.9))
+             .cover(1).barrel(-1.2, 4.2).crate(-2.6, 0.9))
     # Level2, drawn at random: four gunmen, one of three layouts.
     a.append(Arena("ArenaCrossfireA", "Four gunmen, bursts on the flanks; a barrel between the middle pair.",
                    [(-2.6, 0, "Burst"), (-0.9, 0.6, "Pistol"), (0.9, 0.6, "Pistol"), (2.6, 0, "Burst")], C4,
                    [(1, 1.6), (2, 2.0), (4, 2.3)])
-             .cover(0).cover(3).barrel(0, 4.3).divider(-1.4))
+             .cover(0).cover(3).barrel(0, 4.3))
     a.append(Arena("ArenaCrossfireB", "Four gunmen in two pairs, a barrel behind each pair.",
                    [(-2.7, 0.3, "Pistol"), (-1.3, 0, "Burst"), (1.3, 0, "Burst"), (2.7, 0.3, "Pistol")], C4,
                    [(1, 1.6), (2, 2.0), (4, 2.3)])
              .barrel(-2.0, 4.4).barrel(2.0, 4.4).cover(1).crate(0, 1.0, hp=3))
-    a.append(Arena("ArenaCrossfireC", "Four gunmen staggered; sandbags split the field, the middle pair in cover.",
+    a.append(Arena("ArenaCrossfireC", "Four gunmen staggered, the middle pair in cover.",
                    [(-2.4, 0, "Pistol"), (-0.8, 0.8, "Burst"), (0.8, 0.8, "Burst"), (2.4, 0, "Pistol")], C4,
                    [(1, 1.5), (2, 1.9), (4, 2.2)])
-             .cover(1).cover(2).barrel(-1.6, 4.3).divider(0).crate(2.7, 1.2))
+             .cover(1).cover(2).barrel(-1.6, 4.3).crate(2.7, 1.2))
     # Level3: spread guns and a barrage gunman, five civilians.
     a.append(Arena("ArenaSpread", "Spread and burst on the flanks, a barrage gunman in the middle, five civilians.",
                    [(-2.6, 0, "Spread"), (-1.0, 0.7, "Pistol"), (0.6, 1.0, "Pistol", "Barrage"), (2.6, 0, "Burst")], C5,
                    [(1, 1.5), (2, 1.8), (4, 2.2)])
-             .cover(0).cover(3).barrel(-0.2, 4.6).divider(1.0))
+             .cover(0).cover(3).barrel(-0.2, 4.6))
     # Level4, drawn at random: barrage gunmen with spread and burst support.
     a.append(Arena("ArenaBarrageA", "Two barrage gunmen with pistols and a spread gun between them.",
                    [(-2.4, 0.3, "Pistol", "Barrage"), (0, 0.8, "Spread"), (2.4, 0.3, "Pistol", "Barrage"),
                     (-1.1, 0, "Burst")], C5, [(1, 1.4), (2, 1.7), (4, 2.0)])
-             .cover(1).barrel(0.9, 4.5).divider(0.6).crate(2.6, 1.4))
+             .cover(1).barrel(0.9, 4.5).crate(2.6, 1.4))
     a.append(Arena("ArenaBarrageB", "A barrage gunman with a burst in the middle, spreads on both flanks.",
                    [(-2.6, 0, "Spread"), (-0.9, 0.5, "Pistol"), (0.6, 0.9, "Burst", "Barrage"), (2.6, 0, "Spread")], C5,
                    [(1, 1.4), (2, 1.7), (4, 2.0)])
-             .cover(0).cover(3).barrel(-0.4, 4.6).divider(-1.2).divider(1.2))
+             .cover(0).cover(3).barrel(-0.4, 4.6))
     a.append(Arena("ArenaBarrageC", "Five gunmen, two of them behind barrages; barrels at both ends.",
                    [(-2.7, 0.2, "Pistol"), (-1.4, 0.7, "Burst", "Barrage"), (0, 0, "Spread"),
                     (1.4, 0.7, "Burst", "Barrage"), (2.7, 0.2, "Pistol")], C5, [(1, 1.3), (3, 1.6), (5, 1.9)])
@@ -301,20 +386,21 @@ def arenas():
     a.append(Arena("ArenaBoss", "The boss behind the line with two spread guards; a barrel by his side softens him.",
                    [(-2.4, 0, "Spread"), (0, 1.0, "Burst", "Boss"), (2.4, 0, "Spread")], C5,
                    [(1, 1.5), (2, 1.6), (3, 1.8)])
-             .cover(0).cover(2).barrel(-1.5, 4.4).crate(1.5, 1.2, hp=3).divider(-1.0).divider(1.0))
+             .cover(0).cover(2).barrel(-1.5, 4.4).crate(1.5, 1.2, hp=3))
     # Level6, drawn at random: the hardest fights, six civilians.
     a.append(Arena("ArenaFinaleA", "The boss with four guards, six civilians.",
                    [(-2.7, 0, "Burst"), (-1.4, 0.6, "Spread"), (0, 1.1, "Burst", "Boss"), (1.4, 0.6, "Spread"),
                     (2.7, 0, "Burst")], C6, [(1, 1.2), (3, 1.4), (5, 1.6)])
-             .cover(0).cover(4).barrel(-0.9, 4.8).barrel(2.3, 4.2).divider(-0.8).divider(1.8))
-    a.append(Arena("ArenaFinaleB", "Boss and two barrage gunmen, spread guards on the flanks, six civilians.",
-                   [(-2.7, 0, "Spread"), (-1.3, 0.6, "Pistol", "Barrage"), (0, 1.1, "Spread", "Boss"),
-                    (1.3, 0.6, "Pistol", "Barrage"), (2.7, 0, "Spread")], C6, [(1, 1.2), (3, 1.4), (5, 1.6)])
-             .cover(0).cover(4).barrel(-1.9, 4.3).barrel(1.9, 4.3).divider(0).crate(-2.6, 1.4))
+             .cover(0).cover(4).barrel(-0.9, 4.8).barrel(2.3, 4.2))
+    a.append(Arena("ArenaFinaleB", "The boss between two pistols, a spread and a burst on the flanks, six "
+                   "civilians; a barrel by each flank.",
+                   [(-2.7, 0, "Spread"), (-1.3, 0.6, "Pistol"), (0, 1.1, "Burst", "Boss"),
+                    (1.3, 0.6, "Pistol"), (2.7, 0, "Burst")], C6, [(1, 1.2), (3, 1.4), (5, 1.6)])
+             .cover(0).cover(4).barrel(-1.9, 4.3).barrel(1.9, 4.3).crate(-2.6, 1.4))
     a.append(Arena("ArenaFinaleC", "Six gunmen, every kind of gun, six civilians.",
                    [(-2.8, 0, "Burst"), (-1.7, 0.7, "Spread"), (-0.55, 0.2, "Pistol"), (0.55, 0.2, "Burst"),
                     (1.7, 0.7, "Spread"), (2.8, 0, "Burst")], C6, [(2, 1.2), (4, 1.4), (6, 1.6)])
-             .cover(2).cover(3).barrel(-2.25, 4.5).barrel(2.25, 4.5).divider(0))
+             .cover(2).cover(3).barrel(-2.25, 4.5).barrel(2.25, 4.5))
     return a
 
 

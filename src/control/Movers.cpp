@@ -55,17 +55,21 @@ void PlayerMovement::FixedUpdate() {
   Rigidbody* body = rb.get();
   if (Input::GetMouseButtonUp(0)) {
     prevInitClickPosition = prevPlayerPosition = prevMouseWorldPos = Vector3::zero;
+    _isDragging = false;
   }
   if (!Input::GetMouseButton(0)) {
     isMoving = false;
+    _askedVelocity = _blockedNormal = Vector3::zero;
     if (body) body->SetVelocity(Vector3::zero);
     return;
   }
   isMoving = true;
-  if (prevInitClickPosition == Vector3::zero) {
+  if (!_isDragging) {
+    _isDragging = true;
     prevInitClickPosition = m;
     prevPlayerPosition = body ? body->position() : transform->position();
     prevMouseWorldPos = PointerWorld(m);
+    _askedVelocity = _blockedNormal = Vector3::zero;
     return;
   }
   const Vector3 w = PointerWorld(m);
@@ -88,10 +92,33 @@ void PlayerMovement::FixedUpdate() {
       const Vector3 t{prevPlayerPosition.x + (w.x - prevMouseWorldPos.x) * c.x,
                       prevPlayerPosition.y,
                       prevPlayerPosition.z + (w.z - prevMouseWorldPos.z) * c.y};
-      if (std::fabs(t.x - pos.x) + std::fabs(t.z - pos.z) <= velocityBufferZone)
+      Vector3 to = t - pos;
+      // The shield's contacts take away the part of its velocity that points into a wall, so
+      // with the target beyond the wall it would crawl along it at forceVelocity times the
+      // sine of a small angle. Aim at the target's shadow on the wall instead: it slides at
+      // full speed and stops level with the finger. A slight lean into the wall keeps telling
+      // whether the wall is still there.
+      constexpr float kLean = 0.04f;
+      bool sliding = false;
+      if (body) {
+        const Vector3 lost = _askedVelocity - body->velocity();
+        if (lost.magnitude() > 0.5f * kLean * forceVelocity)
+          _blockedNormal = lost.normalized();
+        else if (_askedVelocity != Vector3::zero)
+          _blockedNormal = Vector3::zero;  // it went where it was sent: nothing in the way
+        if (_blockedNormal != Vector3::zero && Vector3::Dot(to, _blockedNormal) > 0.f) {
+          to = Vector3::ProjectOnPlane(to, _blockedNormal);
+          sliding = true;
+        } else {
+          _blockedNormal = Vector3::zero;
+        }
+      }
+      if (std::fabs(to.x) + std::fabs(to.z) <= velocityBufferZone)
         v = Vector3::zero;
+      else if (sliding)
+        v = forceVelocity * (to.normalized() + kLean * _blockedNormal).normalized();
       else
-        v = forceVelocity * (t - pos).normalized();
+        v = forceVelocity * to.normalized();
       break;
     }
     case MOVEMENT_TYPE::DRAG_DISTANCE_PLUS: {
@@ -102,6 +129,7 @@ void PlayerMovement::FixedUpdate() {
     }
   }
   if (body) body->SetVelocity(v);
+  _askedVelocity = body ? body->velocity() : v;  // as the body keeps it (frozen axes are 0)
   prevClickPosition = m;
 }
 

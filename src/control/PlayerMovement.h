@@ -19,7 +19,7 @@ class PlayerMovement : public MovementBase {
   Ref<PlayerStats> playerStats;
   Ref<Rigidbody> rb;
   float movementSpeed = 15.f;        // units/s of DRAG and DRAG_DISTANCE_PLUS
-  Vector3 prevInitClickPosition;     // pixels at the drag start; zero: no drag
+  Vector3 prevInitClickPosition;     // pixels at the drag start
   Vector3 prevClickPosition;         // pixels at the previous step
   Vector3 prevPlayerPosition;        // world, at the drag start
   float clickBufferZone = 4.5f;      // pixels on the reference width; scaled before the first frame
@@ -42,6 +42,14 @@ class PlayerMovement : public MovementBase {
 
  private:
   Vector3 PointerWorld(const Vector3& screen) const;
+
+  // A drag is in progress: kept apart from prevInitClickPosition, since a press at pixel
+  // (0, 0) is a drag too.
+  bool _isDragging = false;
+  // The velocity set at the last step, and the normal of the surface that took part of it
+  // away (zero when nothing did): pressed against a wall, the shield aims along it.
+  Vector3 _askedVelocity;
+  Vector3 _blockedNormal;
 };
 
 }  // namespace aegis

@@ -139,6 +139,35 @@ TEST(Control, ReleaseStopsInTheSameStepAndANewDragStartsFromTheShield) {
   EXPECT_EQ(rig.pm->prevInitClickPosition, (Vector3{300.f, 300.f, 0.f}));
 }
 
+TEST(Control, APressAtTheScreenCornerIsADrag) {
+  ShieldRig rig(MOVEMENT_TYPE::DRAG_DISTANCE);
+  rig.Hold({0.f, 0.f});  // drag start at pixel (0, 0)
+  rig.Hold({1.f, 1.f});
+  EXPECT_NEAR(rig.rb->velocity().magnitude(), 12.f, 1e-3f);
+  EXPECT_EQ(rig.pm->prevInitClickPosition, Vector3::zero);
+  EXPECT_EQ(rig.pm->prevPlayerPosition, Vector3::zero);
+}
+
+// At 60 frames and 50 steps a second, a release in a frame without a physics step still ends
+// the drag: the next press starts a new one from there, never driving at the old target.
+TEST(Control, AReleaseInAFrameWithoutAStepEndsTheDrag) {
+  for (int offset = 0; offset < 6; ++offset) {  // every phase of the frames against the steps
+    ShieldRig rig(MOVEMENT_TYPE::DRAG_DISTANCE);
+    rig.world.frameTime = 1.f / 60.f;
+    rig.world.Step(offset);
+    rig.world.SetPointer({100.f, 100.f}, true);
+    rig.world.Step(3);
+    rig.world.SetPointer({104.f, 100.f}, true);  // target 4 units right
+    rig.world.Step(30);
+    rig.world.SetPointer({104.f, 100.f}, false);
+    rig.world.Step();
+    rig.world.SetPointer({300.f, 300.f}, true);  // a new press one frame later
+    rig.world.Step(3);
+    EXPECT_EQ(rig.pm->prevInitClickPosition, (Vector3{300.f, 300.f, 0.f})) << "offset " << offset;
+    EXPECT_EQ(rig.rb->velocity(), Vector3::zero) << "offset " << offset;
+  }
+}
+
 TEST(Control, MoveToPointFinishesShortOfItsPoint) {
   TestWorld world;
   GameObject* go = GameObject::Create("Mover");

@@ -1,10 +1,13 @@
 // The bot on the shipped game scene, headless, with a fresh data folder: it must win the first
-// tutorial level, its idle mode must lose it, and a run must be repeatable from its seed.
+// tutorial level, its idle mode must never move the shield, and a run must be repeatable from
+// its seed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "control/PlayerMovement.h"
 #include "devtools/Bot.h"
 #include "devtools/StateHash.h"
 #include "game/GameLogic.h"
@@ -60,7 +63,7 @@ class BotRun {
 struct ModeCase {
   const char* what;
   BotMode mode;
-  bool wins;
+  bool drags;  // wins by moving the shield; else it never moves it
 };
 
 class BotOnTutorial : public ::testing::TestWithParam<ModeCase> {};
@@ -70,9 +73,24 @@ TEST_P(BotOnTutorial, GivesTheExpectedVerdictOnTheFirstLevel) {
   Log::Capture log;
   BotRun run(c.mode, 1);
   ASSERT_TRUE(run.loaded);
-  ASSERT_TRUE(run.StepUntilVerdict(180.f)) << "no verdict within three minutes of play";
+  ASSERT_TRUE(run.world.StepUntil([] { return FindObjectOfType<PlayerMovement>() != nullptr; }, 60));
+  const Vector3 start = FindObjectOfType<PlayerMovement>()->transform->position();
+  float farthest = 0.f;
+  ASSERT_TRUE(run.world.StepUntil(
+      [&] {
+        if (const PlayerMovement* shield = FindObjectOfType<PlayerMovement>())
+          farthest = std::max(farthest, Vector3::Distance(shield->transform->position(), start));
+        return !run.verdicts.empty();
+      },
+      static_cast<int>(180.f / run.world.frameTime)))
+      << "no verdict within three minutes of play";
   EXPECT_EQ(run.verdicts.front().level, "Tutorial1");
-  EXPECT_EQ(run.verdicts.front().win, c.wins);
+  if (c.drags) {
+    EXPECT_TRUE(run.verdicts.front().win);
+    EXPECT_GT(farthest, 1.f);
+  } else {
+    EXPECT_LT(farthest, 0.01f);
+  }
   EXPECT_EQ(log.Count(LogLevel::Error), 0u);
 }
 

@@ -9,6 +9,7 @@
 #include "combat/CivilHuman.h"
 #include "combat/Gun.h"
 #include "combat/UnitEnemy.h"
+#include "control/PlayerMovement.h"
 #include "game/EnvGenerate.h"
 #include "game/GameLogic.h"
 #include "game/GameTestSupport.h"
@@ -122,9 +123,9 @@ TEST_F(GameScenario, TutorialThenMainLevelsAdvanceAndTheCountersPersist) {
 }
 
 
-// Nobody holds the shield: the enemies' bullets reach the civilians and the level is lost; the
+// The shield off the field: the enemies' bullets reach the civilians and the level is lost; the
 // restart rebuilds the fight with living units.
-TEST_F(GameScenario, AnUntouchedShieldLosesTheFirstFightAndTheRestartBringsFreshUnits) {
+TEST_F(GameScenario, WithoutTheShieldTheFirstFightIsLostAndTheRestartBringsFreshUnits) {
   Log::Capture log;
   ASSERT_TRUE(SceneManager::LoadSceneNow(SceneManager::BuildList()[1]));
   GameLogic::LevelChanged.Add([&] { ++restarts; });
@@ -137,6 +138,8 @@ TEST_F(GameScenario, AnUntouchedShieldLosesTheFirstFightAndTheRestartBringsFresh
     return n;
   };
   ASSERT_TRUE(world.StepUntil([&] { return game()->IsStarted(); }, 600));
+  ASSERT_NE(FindObjectOfType<PlayerMovement>(), nullptr);
+  FindObjectOfType<PlayerMovement>()->gameObject->SetActive(false);
   EXPECT_EQ(living(FindObjectsOfType<CivilHuman>()), 3);
   EXPECT_EQ(living(FindObjectsOfType<EnemyTerrorist>()), 2);
   bool shot = false;

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <array>
+#include <bitset>
 #include <optional>
 #include <string>
 #include <utility>
@@ -9,6 +11,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/PlayerLoop.h"
+#include "platform/core/Time.h"
 #include "platform/input/InputRecording.h"
 #include "platform/input/InputState.h"
 
@@ -31,6 +34,11 @@ struct Globals {
   std::vector<SDL_Event> queued;
   InputRecorder* recorder = nullptr;
   InputReplay* replay = nullptr;
+  // Edges as the physics steps see them: gathered over the frames since the last frame that
+  // ran a step, so a press or release in a frame without one reaches the next step.
+  std::array<bool, InputState::kMouseButtons> stepDown{}, stepUp{};
+  std::bitset<kKeyCodeCount> stepKeysDown, stepKeysUp;
+  bool stepped = false;  // a physics step ran since the last input phase
 };
 
 Globals& G() {
@@ -59,6 +67,8 @@ bool IsDeviceEvent(Uint32 type) {
 const bool s_installed = [] {
   PlayerLoop::AddHook(
       LoopPhase::Input, [](float dt) { Input::_Pump(dt); }, -1000);
+  PlayerLoop::AddHook(
+      LoopPhase::PhysicsStep, [](float) { G().stepped = true; }, 1000);
   Engine::AddResetHook([] { Input::_Reset(); });
   return true;
 }();
@@ -120,7 +130,29 @@ void Input::_Pump(float realDeltaTime) {
     g.keys.clear();
   }
   if (g.recorder != nullptr) g.recorder->_Capture(s);
+  LatchForSteps();
   for (const WindowEvent& w : out) windowEvents(w);
+}
+
+void Input::LatchForSteps() {
+  Globals& g = G();
+  const InputState& s = g.state;
+  if (g.stepped) {
+    g.stepDown = {};
+    g.stepUp = {};
+    g.stepKeysDown.reset();
+    g.stepKeysUp.reset();
+    g.stepped = false;
+  }
+  for (int b = 0; b < InputState::kMouseButtons; ++b) {
+    g.stepDown[static_cast<std::size_t>(b)] |= s.buttonDown(b);
+    g.stepUp[static_cast<std::size_t>(b)] |= s.buttonUp(b);
+  }
+  for (std::size_t k = 0; k < kKeyCodeCount; ++k) {
+    const auto code = static_cast<KeyCode>(k);
+    if (s.keyDown(code)) g.stepKeysDown.set(k);
+    if (s.keyUp(code)) g.stepKeysUp.set(k);
+  }
 }
 
 InputState& Input::_State() { return G().state; }
@@ -134,6 +166,11 @@ void Input::_Reset() {
   g.queued.clear();
   g.recorder = nullptr;
   g.replay = nullptr;
+  g.stepDown = {};
+  g.stepUp = {};
+  g.stepKeysDown.reset();
+  g.stepKeysUp.reset();
+  g.stepped = false;
 }
 
 void Input::_SetRecorder(InputRecorder* r) {
@@ -153,9 +190,19 @@ void Input::_DetachReplay(InputReplay* r) {
   if (G().replay == r) G().replay = nullptr;
 }
 
-bool Input::GetMouseButtonDown(int button) { return G().state.buttonDown(button); }
+namespace {
+bool ValidButton(int b) { return b >= 0 && b < InputState::kMouseButtons; }
+}  // namespace
+
+bool Input::GetMouseButtonDown(int button) {
+  if (Time::inFixedTimeStep) return ValidButton(button) && G().stepDown[static_cast<std::size_t>(button)];
+  return G().state.buttonDown(button);
+}
 bool Input::GetMouseButton(int button) { return G().state.button(button); }
-bool Input::GetMouseButtonUp(int button) { return G().state.buttonUp(button); }
+bool Input::GetMouseButtonUp(int button) {
+  if (Time::inFixedTimeStep) return ValidButton(button) && G().stepUp[static_cast<std::size_t>(button)];
+  return G().state.buttonUp(button);
+}
 Vector3 Input::mousePosition() { return Vector3(G().state.pointer()); }
 Vector2 Input::mouseScrollDelta() { return G().state.scrollDelta(); }
 int Input::clickCount() { return G().state.clickCount(); }
@@ -168,9 +215,15 @@ Touch Input::GetTouch(int index) {
 }
 const std::vector<Touch>& Input::touches() { return G().state.touches(); }
 
-bool Input::GetKeyDown(KeyCode key) { return G().state.keyDown(key); }
+bool Input::GetKeyDown(KeyCode key) {
+  if (Time::inFixedTimeStep) return G().stepKeysDown.test(static_cast<std::size_t>(key));
+  return G().state.keyDown(key);
+}
 bool Input::GetKey(KeyCode key) { return G().state.key(key); }
-bool Input::GetKeyUp(KeyCode key) { return G().state.keyUp(key); }
+bool Input::GetKeyUp(KeyCode key) {
+  if (Time::inFixedTimeStep) return G().stepKeysUp.test(static_cast<std::size_t>(key));
+  return G().state.keyUp(key);
+}
 bool Input::anyKey() { return G().state.anyKey(); }
 bool Input::anyKeyDown() { return G().state.anyKeyDown(); }
 

@@ -1,7 +1,9 @@
 // Pointer, touches and keys as the game reads them, refreshed once per frame in the frame
 // loop's input phase. "Down" and "Up" hold for exactly the frame in which the press or release
-// happened (every physics step of that frame sees them); "held" holds from the press frame to
-// the frame before the release.
+// happened; "held" holds from the press frame to the frame before the release. Physics steps
+// (FixedUpdate and what runs inside a step) see "Down" and "Up" from every frame since the last
+// frame that ran a step: at 60 frames and 50 steps a second some frames run none, and a release
+// in one of them must still reach the next step. Both edges of a quick tap may show at once.
 //
 // Screen positions are pixels, origin at the bottom-left corner, y up. The primary pointer is
 // the left mouse button, or the first finger on a touch screen (button 0, while it is down).
@@ -75,6 +77,11 @@ class Input {
 
   // One input phase; PlayerLoop calls it, with the frame's real time.
   static void _Pump(float realDeltaTime);
+
+ private:
+  static void LatchForSteps();
+
+ public:
   // The whole state (tests); replays and recordings work on it.
   static InputState& _State();
   // Back to defaults: nothing held, default screen size, no scripts, no replay or recording.

@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,6 +14,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputRecording.h"
 #include "platform/input/InputState.h"
@@ -277,6 +279,38 @@ TEST(Input, EdgesLastExactlyOneFrame) {
     }
     EXPECT_EQ(probe->update, r.seen) << r.what;
     EXPECT_EQ(probe->fixed, r.seen) << r.what;
+  }
+}
+
+// At 60 frames and 50 physics steps a second one frame in six runs no step: an edge in such a
+// frame must still reach the next step, and a tap shorter than a step shows both edges to it.
+TEST(Input, EveryEdgeReachesTheNextPhysicsStep) {
+  struct Row {
+    const char* what;
+    int heldFrames;  // frames from the press frame to the release frame
+  } rows[] = {{"tap within one frame", 0}, {"tap of one frame", 1}, {"short hold", 3}};
+  for (const Row& r : rows) {
+    for (int offset = 0; offset < 6; ++offset) {  // every phase of the frames against the steps
+      testing::TestWorld world;
+      world.frameTime = 1.f / 60.f;
+      Time::fixedDeltaTime = 0.02f;
+      auto* probe = GameObject::Create("probe")->AddComponent<PointerProbe>();
+      world.Step(offset);
+      Input::QueueEvent(MouseButton(true, 1, 1));
+      if (r.heldFrames == 0) Input::QueueEvent(MouseButton(false, 1, 1));
+      world.Step(r.heldFrames > 0 ? r.heldFrames : 1);
+      if (r.heldFrames > 0) Input::QueueEvent(MouseButton(false, 1, 1));
+      world.Step(4);
+      const std::string& f = probe->fixed;
+      const bool pressed = f.find_first_of("DC") != std::string::npos;
+      const bool released = f.find_first_of("UC") != std::string::npos;
+      EXPECT_TRUE(pressed && released) << r.what << ", offset " << offset << ": " << f;
+      // Each edge is seen by the steps of one frame only; the update string keeps one frame.
+      EXPECT_EQ(std::count(probe->update.begin(), probe->update.end(), 'D') +
+                    std::count(probe->update.begin(), probe->update.end(), 'C'),
+                1)
+          << r.what;
+    }
   }
 }
 
