@@ -21,8 +21,8 @@ class VisualConfig : public ObjectConfig {
 
   void OnLoaded() override;
 
-  BOOST_DESCRIBE_CLASS(VisualConfig, (ObjectConfig),
-                       (_allVisualVatiantsInGame, _selectedFromStart), (), ())
+  BOOST_DESCRIBE_CLASS(VisualConfig, (ObjectConfig), (_allVisualVatiantsInGame, _selectedFromStart),
+                       (), ())
 };
 
 }  // namespace aegis

@@ -29,7 +29,9 @@ void Currency::SetCount(int value) {
 
 void Currency::InvokeCountChangeEvent(int different) { CountChanged.Invoke(different); }
 
-void LimitedCurrency::SetCount(int value) { Currency::SetCount(value < MaxCount ? value : MaxCount); }
+void LimitedCurrency::SetCount(int value) {
+  Currency::SetCount(value < MaxCount ? value : MaxCount);
+}
 
 int RuntimeCurrency::Count() const {
   if (!_count) _count = StartCount;
@@ -61,8 +63,8 @@ double CurrencyStorage::CoinsCount() {
   const std::string text = Prefs::GetString(Key, "0");
   double v = 0;
   if (ParseCoins(text, v)) return v;
-  ReportStoredOnce(std::string(Key) + "=" + text,
-                   std::string("\"") + Key + "\" holds \"" + text + "\", which is not a number; using 0");
+  ReportStoredOnce(std::string(Key) + "=" + text, std::string("\"") + Key + "\" holds \"" + text +
+                                                      "\", which is not a number; using 0");
   return 0;
 }
 
@@ -145,12 +147,11 @@ void CurrencyTweener::OnCountChanged(int) {
   // Both handles are checked at each step: the label may die before this counter, or the
   // counter before its label.
   const Ref<CurrencyTweener> self(this);
-  _tweener = Tween::To(
-                 [self] { return self ? self->_value : 0; },
-                 [self](const int& v) {
-                   if (self) self->Show(v);
-                 },
-                 target, Duration)
+  _tweener = Tween::To([self] { return self ? self->_value : 0; },
+                       [self](const int& v) {
+                         if (self) self->Show(v);
+                       },
+                       target, Duration)
                  .SetTarget(CountText ? static_cast<const Object*>(CountText.get()) : this);
 }
 

@@ -28,7 +28,8 @@ bool CurrencyPrice::CanBuy() const {
 }
 
 void CurrencyPrice::Buy() {
-  if (aegis::Currency* c = Currency.get()) c->SetCount(SaturatingAdd(c->Count(), -std::int64_t{Count}));
+  if (aegis::Currency* c = Currency.get())
+    c->SetCount(SaturatingAdd(c->Count(), -std::int64_t{Count}));
 }
 
 void CurrencyReward::TakeReward() {
@@ -61,8 +62,10 @@ bool BaragesReward::CanGrant() const {
 }
 
 void BaragesReward::TakeReward() {
-  if (SavingBarages* s = SavingBarages::Instance.get()) s->AddBarage();
-  else Log::Error("BaragesReward: no barricades in this level");
+  if (SavingBarages* s = SavingBarages::Instance.get())
+    s->AddBarage();
+  else
+    Log::Error("BaragesReward: no barricades in this level");
 }
 
 // ---- Product ----
@@ -102,8 +105,10 @@ bool Product::TryBuy() {
 
 bool MonoProduct::CanBuy() {
   const bool can = Product.CanBuy();
-  if (can) Events.CanBuy.Invoke();
-  else Events.CannotBuy.Invoke();
+  if (can)
+    Events.CanBuy.Invoke();
+  else
+    Events.CannotBuy.Invoke();
   return can;
 }
 

@@ -33,7 +33,7 @@ bool ReadStoredBool(std::string_view key, bool defaultValue) {
   if (text == "false") return false;
   ReportStoredOnce(key, "\"" + std::string(key) + "\" holds " +
                             (text == "\x01" ? std::string("a value that is not text")
-                                             : "\"" + Prefs::GetString(key) + "\"") +
+                                            : "\"" + Prefs::GetString(key) + "\"") +
                             ", not \"True\" or \"False\"; using " +
                             (defaultValue ? "True" : "False"));
   return defaultValue;
@@ -50,7 +50,8 @@ int ReadStoredInt(std::string_view key, int defaultValue) {
   // The sentinel came back: either it is stored, or the entry is absent or of another type.
   if (Prefs::GetInt(key, lo + 1) == lo) return lo;
   if (Prefs::HasKey(key))
-    ReportStoredOnce(key, "\"" + std::string(key) + "\" holds a value that is not an integer; using " +
+    ReportStoredOnce(key, "\"" + std::string(key) +
+                              "\" holds a value that is not an integer; using " +
                               std::to_string(defaultValue));
   return defaultValue;
 }

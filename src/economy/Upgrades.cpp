@@ -30,8 +30,10 @@ int SavingBarages::BoughtCount() { return ReadStoredInt(SaveKey, 0); }
 
 void SavingBarages::Awake() {
   Instance = this;
-  if (UpgradeSo) _container = UpgradeSo->GetContainer<BarragesUpgrade>();
-  else Log::Error(GetName() + "/SavingBarages: no UpgradeSo; the bought count stands instead");
+  if (UpgradeSo)
+    _container = UpgradeSo->GetContainer<BarragesUpgrade>();
+  else
+    Log::Error(GetName() + "/SavingBarages: no UpgradeSo; the bought count stands instead");
 }
 
 void SavingBarages::OnEnable() {
@@ -85,8 +87,10 @@ void SavingBarages::AddBarage() {
   int n = BoughtCount() + 1;
   if (n > objects) n = objects;
   Prefs::SetInt(SaveKey, n);
-  if (_container) _container->SetCurrentUpgradeIndex(n);
-  else UpdateBarages(nullptr);
+  if (_container)
+    _container->SetCurrentUpgradeIndex(n);
+  else
+    UpdateBarages(nullptr);
 }
 
 void SavingBarages::OnValidate() {
@@ -94,10 +98,11 @@ void SavingBarages::OnValidate() {
   if (!so) return;
   const std::size_t need = Objects.size() + 1;
   if (so->Upgrades.size() < need)
-    ReportStoredOnce("SavingBarages:" + so->GetName(), GetName() + "/SavingBarages: " + so->GetName() + " has " +
-               std::to_string(so->Upgrades.size()) + " upgrade levels for " +
-               std::to_string(Objects.size()) + " barricades; it needs " + std::to_string(need) +
-               " (one per count from 0)");
+    ReportStoredOnce("SavingBarages:" + so->GetName(),
+                     GetName() + "/SavingBarages: " + so->GetName() + " has " +
+                         std::to_string(so->Upgrades.size()) + " upgrade levels for " +
+                         std::to_string(Objects.size()) + " barricades; it needs " +
+                         std::to_string(need) + " (one per count from 0)");
 }
 
 }  // namespace aegis
@@ -105,4 +110,3 @@ void SavingBarages::OnValidate() {
 AEGIS_REGISTER_CLASS(aegis::UpgradeSO);
 AEGIS_REGISTER_CLASS(aegis::BarragesUpgrade);
 AEGIS_REGISTER_CLASS(aegis::SavingBarages);
-

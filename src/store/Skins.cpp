@@ -29,13 +29,14 @@ int Wrap(int i, int n) { return ((i % n) + n) % n; }
 
 SkinData* SkinsConfig::GetSkin(int index, const VisualData* visual) const {
   if (index >= 0 && index < SkinsCount()) {
-    for (const SkinDataByVisual& v : _skinsInGame[static_cast<std::size_t>(index)].SkinVariantsByVisual)
+    for (const SkinDataByVisual& v :
+         _skinsInGame[static_cast<std::size_t>(index)].SkinVariantsByVisual)
       if (v.Visual.get() == visual && visual) return v.Skin.get();
   }
   const std::string name = visual ? visual->GetName() : std::string("none");
-  ReportStoredOnce("SkinsConfig:" + std::to_string(index) + ":" + name,
-                   "SkinsConfig: skin " + std::to_string(index) + " has no look for visual \"" +
-                       name + "\"");
+  ReportStoredOnce(
+      "SkinsConfig:" + std::to_string(index) + ":" + name,
+      "SkinsConfig: skin " + std::to_string(index) + " has no look for visual \"" + name + "\"");
   return nullptr;
 }
 
@@ -59,7 +60,8 @@ std::vector<SkinData*> SkinsConfig::GetAllSkins() const {
 }
 
 void SkinsConfig::OnLoaded() {
-  if (_skinsInGame.empty()) Log::Error(path() + ".json: _skinsInGame: no skins");
+  if (_skinsInGame.empty())
+    Log::Error(path() + ".json: _skinsInGame: no skins");
   else if (_unlockFromStartIndex < 0 || _unlockFromStartIndex >= SkinsCount())
     Log::Error(path() + ".json: _unlockFromStartIndex: " + std::to_string(_unlockFromStartIndex) +
                " is not a skin index (0.." + std::to_string(SkinsCount() - 1) + ")");
@@ -105,8 +107,11 @@ std::string Parse(const std::string& text, int skinCount, SaveData& out) {
   const auto selected = j.find("SelectedIndex");
   if (opened == j.end() || !opened->is_array()) return "OpenedIndexes is not a list";
   if (progress == j.end() || !progress->is_number()) return "NextItemProgress is not a number";
-  if (selected == j.end() || !selected->is_number_integer()) return "SelectedIndex is not an integer";
-  auto inRange = [skinCount](std::int64_t i) { return i >= 0 && (skinCount <= 0 || i < skinCount); };
+  if (selected == j.end() || !selected->is_number_integer())
+    return "SelectedIndex is not an integer";
+  auto inRange = [skinCount](std::int64_t i) {
+    return i >= 0 && (skinCount <= 0 || i < skinCount);
+  };
   out.OpenedIndexes.clear();
   for (const auto& e : *opened) {
     if (!e.is_number_integer() || !inRange(e.get<std::int64_t>()))
@@ -117,7 +122,8 @@ std::string Parse(const std::string& text, int skinCount, SaveData& out) {
   out.NextItemProgress = progress->get<double>();
   if (!std::isfinite(out.NextItemProgress) || out.NextItemProgress < 0)
     return "NextItemProgress is " + progress->dump();
-  if (!inRange(selected->get<std::int64_t>())) return "SelectedIndex " + selected->dump() + " is no skin index";
+  if (!inRange(selected->get<std::int64_t>()))
+    return "SelectedIndex " + selected->dump() + " is no skin index";
   out.SelectedIndex = selected->get<int>();
   return {};
 }

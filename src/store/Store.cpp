@@ -220,9 +220,10 @@ void VisualObserverBase::Awake() { VisualHandler::Observers.emplace_back(this); 
 
 void VisualObserverBase::OnDestroy() {
   auto& list = VisualHandler::Observers;
-  list.erase(std::remove_if(list.begin(), list.end(),
-                            [this](const Ref<VisualObserverBase>& r) { return !r || r.get() == this; }),
-             list.end());
+  list.erase(
+      std::remove_if(list.begin(), list.end(),
+                     [this](const Ref<VisualObserverBase>& r) { return !r || r.get() == this; }),
+      list.end());
 }
 
 void VisualThemeObserver::OnVisualChanged(StoreVisualData* theme) {
@@ -242,7 +243,8 @@ void VisualThemeObserver::Start() {
 
 UnlockableItemData* StoreBaseHandler::GetContainerInJob() {
   for (const auto& r : InJobContainers)
-    if (UnlockableItemData* item = r.get(); item && item->IsInProgress(LockType::LevelProgressCount))
+    if (UnlockableItemData* item = r.get();
+        item && item->IsInProgress(LockType::LevelProgressCount))
       return item;
   return nullptr;
 }
@@ -288,8 +290,9 @@ void StoreBaseHandler::CheckProgress(const std::function<void()>& endAction) {
 void StoreBaseHandler::AddVisuals(const std::vector<Ref<StoreVisualData>>& items) {
   for (const Ref<StoreVisualData>& r : items) {
     if (!r) continue;
-    const bool listed = std::any_of(InJobContainersVisuals.begin(), InJobContainersVisuals.end(),
-                                    [&](const Ref<UnlockableItemData>& e) { return e.get() == r.get(); });
+    const bool listed =
+        std::any_of(InJobContainersVisuals.begin(), InJobContainersVisuals.end(),
+                    [&](const Ref<UnlockableItemData>& e) { return e.get() == r.get(); });
     if (!listed) InJobContainersVisuals.emplace_back(r.get());
   }
 }
@@ -375,8 +378,10 @@ void StoreElementButton::ShowSelection() {
   StorePopup* store = controller ? controller->Store() : nullptr;
   if (!item || !store) return;
   store->SetVisual(item->storeVisual.get());
-  if (item->needDescription) store->ShowDescription(item->descriptionText);
-  else store->HideDescription();
+  if (item->needDescription)
+    store->ShowDescription(item->descriptionText);
+  else
+    store->HideDescription();
 }
 
 void StoreElementButton::OnDown() {

@@ -20,8 +20,8 @@ class UnlockableItemData : public DataAsset {
   LockedElement LockedElementType = LockedElement::Player;
   LockType lockType = LockType::None;
   Ref<Sprite> iconSmall;
-  Ref<Sprite> iconSmallColor;  // not read
-  Ref<Sprite> iconSmallBlack;  // not read
+  Ref<Sprite> iconSmallColor;   // not read
+  Ref<Sprite> iconSmallBlack;   // not read
   Ref<GameObject> storeVisual;  // preview template
   int priceValue = 0;  // soft coins for ADS and Crystals; progress steps for the progress kinds
   bool isStartLocked = false;

@@ -60,8 +60,10 @@ void SwitchedVariant::OnValidate() {
   Subscribe();
   if (!_subscribed) return;
   // Called while the copy is being built: switching on now would wake parts of it early.
-  if (!Wanted()) gameObject->SetActive(false);
-  else if (!gameObject->activeSelf()) QueueSwitchOn(this);
+  if (!Wanted())
+    gameObject->SetActive(false);
+  else if (!gameObject->activeSelf())
+    QueueSwitchOn(this);
 }
 
 // ---- VisualManager ----
@@ -117,7 +119,8 @@ void VisualManager::NextVisual() {
   if (!config) return;
   const auto& all = config->AllVisualVatiantsInGame();
   if (all.empty()) {
-    ReportStoredOnce("VisualConfig:empty", "VisualConfig: no theme in use; NextVisual does nothing");
+    ReportStoredOnce("VisualConfig:empty",
+                     "VisualConfig: no theme in use; NextVisual does nothing");
     return;
   }
   VisualData* current = SelectedVisual();

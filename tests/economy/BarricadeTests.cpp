@@ -48,9 +48,8 @@ TEST_F(Barricades, BoughtOneAtATimeUpToTheNumberOfObjects) {
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(Standing(s), "000");  // fresh install: level 0
   std::vector<int> reported;
-  s->UpgradeSo->Upgraded().Add([&](IUpgrade* u) {
-    reported.push_back(dynamic_cast<BarragesUpgrade*>(u)->BarragesCount);
-  });
+  s->UpgradeSo->Upgraded().Add(
+      [&](IUpgrade* u) { reported.push_back(dynamic_cast<BarragesUpgrade*>(u)->BarragesCount); });
   std::vector<int> stored;
   for (int i = 0; i < 4; ++i) {
     s->AddBarage();

@@ -74,7 +74,8 @@ TEST_F(Economy, CurrencyWritesClampAndReportTheirDifference) {
 }
 
 TEST_F(Economy, RuntimeCurrencyIsNotStoredAndTakesNegativeBalances) {
-  auto* c = Asset<RuntimeCurrency>("Economy/Tickets", R"({"$type": "RuntimeCurrency", "StartCount": 4})");
+  auto* c =
+      Asset<RuntimeCurrency>("Economy/Tickets", R"({"$type": "RuntimeCurrency", "StartCount": 4})");
   Watch(c);
   c->SetCount(-6);
   EXPECT_EQ(c->Count(), -6);
@@ -268,7 +269,8 @@ TEST_F(Economy, TooFewCoinsChangeNothingWhateverBuys) {
       "Products": [{"Price": {"$type": "CurrencyPrice", "Currency": "@Economy/Coins", "Count": 50},
                     "Reward": {"$type": "CurrencyReward", "Сurrency": "@Economy/Gems", "Count": 1}}]})");
   ASSERT_EQ(ladder->Products.size(), 1u);
-  ASSERT_NE(dynamic_cast<CurrencyReward*>(ladder->Products[0].Reward.get())->currency.get(), nullptr)
+  ASSERT_NE(dynamic_cast<CurrencyReward*>(ladder->Products[0].Reward.get())->currency.get(),
+            nullptr)
       << "the reward's currency is read under its Cyrillic name";
   GameObject* go = GameObject::Create("Button");
   auto* mono = go->AddComponent<MonoProduct>();
@@ -309,10 +311,11 @@ TEST_F(Economy, LadderIsBoughtStepByStepToItsEnd) {
   auto* gems = Asset<Currency>("Economy/Gems", R"({"$type": "Currency"})");
   std::string steps;
   for (int price : {10, 20, 30})
-    steps += std::string(steps.empty() ? "" : ",") +
-             R"({"Price": {"$type": "CurrencyPrice", "Currency": "@Economy/Coins", "Count": )" +
-             std::to_string(price) +
-             R"(}, "Reward": {"$type": "CurrencyReward", "Сurrency": "@Economy/Gems", "Count": 1}})";
+    steps +=
+        std::string(steps.empty() ? "" : ",") +
+        R"({"Price": {"$type": "CurrencyPrice", "Currency": "@Economy/Coins", "Count": )" +
+        std::to_string(price) +
+        R"(}, "Reward": {"$type": "CurrencyReward", "Сurrency": "@Economy/Gems", "Count": 1}})";
   auto* ladder = Asset<UpgradableShopItem>(
       "Economy/Armor", R"({"$type": "UpgradableShopItem", "Products": [)" + steps + "]}");
   std::vector<int> stored;
@@ -390,7 +393,8 @@ TEST_F(Economy, EmptyOrInvertedPayoutRangePaysNothing) {
   for (const char* range : {R"("minCountOfCoinsPerLevel": 3, "maxCountOfCoinsPerLevel": 3)",
                             R"("minCountOfCoinsPerLevel": 5, "maxCountOfCoinsPerLevel": 1)"}) {
     Resources::UnloadAll();
-    files.Write("Configs/GameConfig", std::string(R"({"$type": "GameConfig", "economy": {)") + range + "}}");
+    files.Write("Configs/GameConfig",
+                std::string(R"({"$type": "GameConfig", "economy": {)") + range + "}}");
     Log::Capture log;
     RewardInGame reward;
     reward.coinsCount = 10;

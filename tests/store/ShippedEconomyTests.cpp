@@ -1,6 +1,6 @@
 // The shipped game with a fresh data folder: wins pay coins, the skin bar fills and opens the
-// next shield skin on schedule, six wins earn the winter theme, a theme bought in the store changes the world, and the store
-// finds it all again after a restart.
+// next shield skin on schedule, six wins earn the winter theme, a theme bought in the store changes
+// the world, and the store finds it all again after a restart.
 #include <gtest/gtest.h>
 
 #include "economy/Currency.h"

@@ -26,21 +26,24 @@ class Skins : public EconomyTest {
   void Catalogue(int startIndex = 2, double percent = 0.34) {
     files.Write("Visuals/A", R"({"$type": "VisualData"})");
     files.Write("Visuals/B", R"({"$type": "VisualData"})");
-    files.Write("Configs/VisualConfig",
-                R"({"$type": "VisualConfig", "_allVisualVatiantsInGame": ["@Visuals/A", "@Visuals/B"],
+    files.Write(
+        "Configs/VisualConfig",
+        R"({"$type": "VisualConfig", "_allVisualVatiantsInGame": ["@Visuals/A", "@Visuals/B"],
                     "_selectedFromStart": "@Visuals/A"})");
     std::string skins;
     for (int i = 0; i < 5; ++i) {
       for (const char* t : {"A", "B"})
         files.Write("Skins/S" + std::to_string(i) + t, R"({"$type": "SkinData"})");
       skins += std::string(i ? "," : "") + R"({"SkinVariantsByVisual": [
-          {"Visual": "@Visuals/A", "Skin": "@Skins/S)" + std::to_string(i) + R"(A"},
-          {"Visual": "@Visuals/B", "Skin": "@Skins/S)" + std::to_string(i) + R"(B"}]})";
+          {"Visual": "@Visuals/A", "Skin": "@Skins/S)" +
+               std::to_string(i) + R"(A"},
+          {"Visual": "@Visuals/B", "Skin": "@Skins/S)" +
+               std::to_string(i) + R"(B"}]})";
     }
     files.Write("Configs/SkinsConfig",
-                R"({"$type": "SkinsConfig", "_unlockFromStartIndex": )" + std::to_string(startIndex) +
-                    R"(, "_unlockSkinForCompleteLevelPercent": )" + std::to_string(percent) +
-                    R"(, "_skinsInGame": [)" + skins + "]}");
+                R"({"$type": "SkinsConfig", "_unlockFromStartIndex": )" +
+                    std::to_string(startIndex) + R"(, "_unlockSkinForCompleteLevelPercent": )" +
+                    std::to_string(percent) + R"(, "_skinsInGame": [)" + skins + "]}");
   }
   static nlohmann::json Record() { return nlohmann::json::parse(Prefs::GetString("SKINS")); }
 
@@ -91,13 +94,13 @@ TEST_F(Skins, RecordRoundTripsThroughTheStore) {
 TEST_F(Skins, DamagedRecordIsReplacedAndNothingElseIsTouched) {
   Catalogue(2);
   const char* damaged[] = {
-      "{not json",                                                              // not JSON
-      "[2, 0]",                                                                 // not an object
-      R"({"OpenedIndexes": "2", "NextItemProgress": 0, "SelectedIndex": 2})",   // wrong shape
-      R"({"OpenedIndexes": [2], "NextItemProgress": 0})",                       // member missing
+      "{not json",                                                                // not JSON
+      "[2, 0]",                                                                   // not an object
+      R"({"OpenedIndexes": "2", "NextItemProgress": 0, "SelectedIndex": 2})",     // wrong shape
+      R"({"OpenedIndexes": [2], "NextItemProgress": 0})",                         // member missing
       R"({"OpenedIndexes": [2, 9], "NextItemProgress": 0, "SelectedIndex": 2})",  // no skin 9
-      R"({"OpenedIndexes": [2], "NextItemProgress": 0, "SelectedIndex": -1})",  // no skin -1
-      R"({"OpenedIndexes": [], "NextItemProgress": 0, "SelectedIndex": 2})",    // nothing open
+      R"({"OpenedIndexes": [2], "NextItemProgress": 0, "SelectedIndex": -1})",    // no skin -1
+      R"({"OpenedIndexes": [], "NextItemProgress": 0, "SelectedIndex": 2})",      // nothing open
   };
   for (const char* text : damaged) {
     SCOPED_TRACE(text);

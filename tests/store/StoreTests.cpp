@@ -44,17 +44,24 @@ class Store : public EconomyTest {
       themes += std::string(i ? "," : "") + "\"@Store/" + ids[i] + "\"";
       refs += std::string(i ? "," : "") + "\"#b" + n + "/StoreElementButton\"";
       buttons += std::string(i ? "," : "") + R"({"id": "b)" + n + R"(", "components": [
-          {"$type": "StoreElementButton", "_locker": "#lock)" + n + R"(", "_selectionEffect": "#sel)" + n + R"(",
-           "_icon": "#icon)" + n + R"(/Image"}],
-          "children": [{"id": "lock)" + n + R"("}, {"id": "sel)" + n + R"("},
-                       {"id": "icon)" + n + R"(", "components": [{"$type": "Image"}]}]})";
+          {"$type": "StoreElementButton", "_locker": "#lock)" +
+                 n + R"(", "_selectionEffect": "#sel)" + n + R"(",
+           "_icon": "#icon)" +
+                 n + R"(/Image"}],
+          "children": [{"id": "lock)" +
+                 n + R"("}, {"id": "sel)" + n + R"("},
+                       {"id": "icon)" +
+                 n + R"(", "components": [{"$type": "Image"}]}]})";
     }
     GameObject* root = Spawn("Store" + std::to_string(++opened), R"({"id": "root", "name": "Store",
-      "components": [{"$type": "VisualHandler", "_themes": [)" + themes + R"(]},
-                     {"$type": "StorePopup"}, {"$type": "StorePanelController", "_buttons": [)" + refs + R"(]}],
+      "components": [{"$type": "VisualHandler", "_themes": [)" + themes +
+                                                                     R"(]},
+                     {"$type": "StorePopup"}, {"$type": "StorePanelController", "_buttons": [)" +
+                                                                     refs + R"(]}],
       "children": [)" + buttons + "]}");
     world.Step();
-    Opened o{root, root->GetComponent<VisualHandler>(), root->GetComponent<StorePanelController>(), {}};
+    Opened o{
+        root, root->GetComponent<VisualHandler>(), root->GetComponent<StorePanelController>(), {}};
     o.panel->Init(root->GetComponent<StorePopup>(), o.handler);
     for (const auto& b : o.panel->_buttons) o.buttons.push_back(b.get());
     return o;
@@ -218,8 +225,12 @@ TEST_F(Store, ThemeItemSelectionBecomesTheGamesTheme) {
   files.Write("Visuals/Dusk", R"({"$type": "VisualData"})");
   files.Write("Configs/VisualConfig", R"({"$type": "VisualConfig",
       "_allVisualVatiantsInGame": ["@Visuals/Day", "@Visuals/Dusk"], "_selectedFromStart": "@Visuals/Day"})");
-  files.Write("Store/A", R"({"$type": "StoreVisualData", "id": "A", "LockedElementType": "Theme", "data": "@Visuals/Day"})");
-  files.Write("Store/B", R"({"$type": "StoreVisualData", "id": "B", "LockedElementType": "Theme", "data": "@Visuals/Dusk"})");
+  files.Write(
+      "Store/A",
+      R"({"$type": "StoreVisualData", "id": "A", "LockedElementType": "Theme", "data": "@Visuals/Day"})");
+  files.Write(
+      "Store/B",
+      R"({"$type": "StoreVisualData", "id": "B", "LockedElementType": "Theme", "data": "@Visuals/Dusk"})");
   Opened o = Open({"A", "B"});
   GameObject::Create("Theme")->AddComponent<VisualThemeObserver>();
   world.Step();

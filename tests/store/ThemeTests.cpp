@@ -21,9 +21,9 @@ class Themes : public EconomyTest {
     for (char c : list)
       if (c >= 'A' && c <= 'D')
         refs += std::string(refs.empty() ? "" : ",") + "\"@Visuals/" + c + "\"";
-    files.Write("Configs/VisualConfig", R"({"$type": "VisualConfig", "_allVisualVatiantsInGame": [)" +
-                                            refs + R"(], "_selectedFromStart": "@Visuals/)" +
-                                            start + "\"}");
+    files.Write("Configs/VisualConfig",
+                R"({"$type": "VisualConfig", "_allVisualVatiantsInGame": [)" + refs +
+                    R"(], "_selectedFromStart": "@Visuals/)" + start + "\"}");
   }
   static std::string Selected() {
     VisualData* v = VisualManager::SelectedVisual();
@@ -60,8 +60,8 @@ TEST_F(Themes, BadSelectionsChangeNothingAndSayWhy) {
   VisualManager::NextVisual();  // B, stored 1
   Log::Capture log;
   VisualManager::SetSelectedVisual(Theme("D"));
-  EXPECT_TRUE(log.Contains(LogLevel::Error,
-                           "виузал D не задан в конфигах как используемый в игре!"));
+  EXPECT_TRUE(
+      log.Contains(LogLevel::Error, "виузал D не задан в конфигах как используемый в игре!"));
   EXPECT_EQ(Prefs::GetInt("SELECTED_VISUAL_VARIANT"), 1);
   // A stored position outside the list reads as the start theme, reported once.
   log.Clear();
@@ -121,7 +121,9 @@ TEST_F(Themes, VariantsFollowTheThemeLiveEvenBeforeTheyFirstWake) {
   EXPECT_TRUE(second->transform->Find("LookB")->gameObject->activeInHierarchy());
   EXPECT_FALSE(second->transform->Find("LookA")->gameObject->activeSelf());
   // Template originals are left as they were saved.
-  EXPECT_TRUE(Resources::LoadTemplate("Templates/Crate")->transform->Find("LookA")->gameObject->activeSelf());
+  EXPECT_TRUE(Resources::LoadTemplate("Templates/Crate")
+                  ->transform->Find("LookA")
+                  ->gameObject->activeSelf());
 }
 
 }  // namespace
