@@ -41,5 +41,7 @@ aegis_optional_module(aegis_ui platform/ui aegis_core aegis_assets aegis_input a
 aegis_optional_module(aegis_ragdoll ragdoll aegis_core aegis_physics aegis_render aegis_anim)
 aegis_optional_module(aegis_combat combat aegis_core aegis_physics aegis_render aegis_config aegis_ragdoll)
 aegis_optional_module(aegis_control control aegis_core aegis_physics aegis_input aegis_config)
+aegis_optional_module(aegis_economy economy aegis_core aegis_assets aegis_config aegis_services aegis_ui aegis_tween)
+aegis_optional_module(aegis_store store aegis_core aegis_assets aegis_config aegis_services aegis_ui aegis_tween aegis_render)
 aegis_optional_module(aegis_devtools devtools aegis_core aegis_input aegis_render aegis_physics aegis_config aegis_game aegis_game_ui aegis_combat aegis_control)
 aegis_optional_module(aegis_world world aegis_core aegis_game)

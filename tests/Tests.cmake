@@ -18,6 +18,8 @@ set(AEGIS_TEST_TABLE
   test_combat     combat            aegis_combat
   test_devtools   devtools          aegis_devtools
   test_world      world             aegis_world
+  test_economy    economy           aegis_economy
+  test_store      store             aegis_store
 )
 list(LENGTH AEGIS_TEST_TABLE _n)
 math(EXPR _last "${_n} - 1")

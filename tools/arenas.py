@@ -12,7 +12,9 @@
 # Layout of an arena, in piece coordinates (+z is away from the camera): gunmen stand on a line
 # at z 3..3.8 facing the camera, their muzzles 1.25 in front of them and bullets flying flat at
 # about y 1.1 (the boss's higher, over the sandbags); the shield's yard spans z -8.1..-1.6; the
-# civilians stand behind it at z -9. Props stand in the open ground between or at the gunmen.
+# civilians stand behind it at z -9. Props stand in the open ground between or at the gunmen;
+# where they leave room, three bought barricades stand in a row just in front of the yard
+# (tools/economy.py). Every arena carries the theme looks (tools/themes.py).
 # The yard's side walls stand just inside the path's curbs, so the shield never touches a curb
 # (a box pressed into the seam of two pieces' curbs sticks), and it starts in the middle of it.
 # `Arena.check` refuses layouts that break a fight: a gunman whose line of fire to any civilian
@@ -22,6 +24,10 @@
 import json
 import pathlib
 import sys
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+import economy  # noqa: E402  the barricade row
+import themes  # noqa: E402  the theme looks
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 ASSETS = ROOT / "assets"
@@ -299,6 +305,12 @@ class Arena:
                 wall("Right", [YARD_X + 0.15, 0.85, -4.9], [0.3, 2, 7.2]),
                 wall("Back", [0, 0.85, -8.3], [8, 2, 0.4]), wall("Front", [0, 0.85, -1.4], [8, 2, 0.4])]},
             {"name": "Props", "children": self.props}]
+        # Bought barricades stand in a row in front of the yard, where the props leave room.
+        row, controller = economy.barricades(self.props)
+        if row:
+            root["children"].append(row)
+            root["components"].append(controller)
+        themes.theme_piece(root)
         return m
 
 
@@ -411,7 +423,7 @@ def main():
             for i, row in enumerate(arena.lanes()):
                 print(f"  gunman {i + 1}: " + "".join("." if o else "X" for o in row))
         return
-    meadow = json.loads((PIECES / "Meadow.json").read_text())
+    meadow = load(PIECES / "Meadow.json")
     for arena in arenas():
         path = PIECES / f"{arena.name}.json"
         path.write_text(f"// {arena.comment}\n// Made by tools/arenas.py; edit there and run it again.\n"

@@ -10,6 +10,9 @@
 # overlap makes the ragdoll jump when it goes limp). Then check with `aegis --validate assets`.
 import json, math, os, sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import themes  # noqa: E402  the theme looks
+
 
 # ---- quaternions (x, y, z, w); engine: left-handed, y up, Euler = Y * X * Z ----
 def qmul(a, b):
@@ -347,6 +350,8 @@ def write_obj(o, ind, out):
 
 
 def write_template(path, comment, root):
+    # Theme headwear: hats and scarves for the civilians, wraps and caps for the gunmen.
+    themes.theme_character(root, enemy="Civil" not in path)
     out = []
     write_obj(root, 4, out)
     text = "\n".join("// " + c for c in comment) + "\n{\n  \"objects\": [\n" + "\n".join(out) + "\n  ]\n}\n"

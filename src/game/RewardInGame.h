@@ -1,12 +1,4 @@
-// The soft-coin payout of one level run; made afresh by GameLogic at every start. Its payout
-// rule arrives with the economy.
+// The level payout lives with the economy; the game controller includes it from here.
 #pragma once
 
-namespace aegis {
-
-class RewardInGame {
- public:
-  int coinsCount = 0;  // multiplier of the payout
-};
-
-}  // namespace aegis
+#include "economy/RewardInGame.h"

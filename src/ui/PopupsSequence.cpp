@@ -3,8 +3,8 @@
 #include "game/GameLogic.h"
 #include "game/GlobalParameters.h"
 #include "platform/core/Log.h"
+#include "store/UnlockSkinPopup.h"
 #include "ui/GameScreen.h"
-#include "ui/UnlockSkinPopup.h"
 #include "ui/WinPopup.h"
 
 namespace aegis {
