@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/CallbackGuard.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -131,7 +132,13 @@ void Run() {
     if (Gone(b)) continue;
     s.current = &c;
     s.currentCancelled = false;
-    const bool called = InvokeMethod(b, c.method, {});
+    bool called = true;
+    // A call that throws is reported and counts as made: a repeating one keeps its schedule.
+    try {
+      called = InvokeMethod(b, c.method, {});
+    } catch (...) {
+      detail::ReportCallbackError(("delayed call " + c.method).c_str(), b, std::current_exception());
+    }
     s.current = nullptr;
     if (!called) {
       const ClassInfo* cls = b->GetClass();
