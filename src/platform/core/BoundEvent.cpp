@@ -28,7 +28,7 @@ void BoundEventBase::InvokePersistent(const Argument& own) const {
     if (!target) continue;
     const ClassInfo* cls = target->GetClass();
     const MethodInfo* m = cls ? cls->FindMethod(call.method) : nullptr;
-    const std::string className = cls ? cls->name : std::string("Object");
+    const std::string className = cls ? cls->Label() : std::string("Object");
     if (!m) {
       Log::Error("BoundEvent: " + className + " has no operation '" + call.method + "' (object '" +
                  target->GetName() + "')");

@@ -20,7 +20,7 @@ void ReportCallbackError(const char* where, const Object* target, std::exception
     std::string msg = std::string("Exception in ") + where;
     if (target) {
       const ClassInfo* cls = target->GetClass();
-      msg += " of " + (cls ? cls->name : std::string("Object")) + " on '" + target->GetName() + "'";
+      msg += " of " + (cls ? cls->Label() : std::string("Object")) + " on '" + target->GetName() + "'";
     }
     Log::Error(msg + ": " + what);
   } catch (...) {

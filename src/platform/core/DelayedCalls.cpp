@@ -54,7 +54,7 @@ bool Matches(const Call& c, const Behaviour* b, const std::string* method) {
 void Schedule(Behaviour* b, const std::string& method, float delay, float repeat) {
   const ClassInfo* cls = b->GetClass();
   const MethodInfo* m = cls ? cls->FindMethod(method) : nullptr;
-  const std::string className = cls ? cls->name : std::string("Behaviour");
+  const std::string className = cls ? cls->Label() : std::string("Behaviour");
   if (!m) {
     Log::Error("Invoke: " + className + " has no operation '" + method + "'");
     return;
@@ -142,7 +142,7 @@ void Run() {
     s.current = nullptr;
     if (!called) {
       const ClassInfo* cls = b->GetClass();
-      Log::Error("Invoke: " + (cls ? cls->name : std::string("Behaviour")) + "." + c.method +
+      Log::Error("Invoke: " + (cls ? cls->Label() : std::string("Behaviour")) + "." + c.method +
                  " could not be called");
       continue;
     }

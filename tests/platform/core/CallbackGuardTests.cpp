@@ -37,7 +37,7 @@ class Thrower : public Behaviour {
   }
   BOOST_DESCRIBE_CLASS(Thrower, (Behaviour), (Boom), (), ())
 };
-AEGIS_REGISTER_CLASS(Thrower);
+AEGIS_NAME_CLASS(Thrower);
 
 // Counts the frames it sees and the delayed calls that reach it.
 class Witness : public Behaviour {
@@ -48,7 +48,7 @@ class Witness : public Behaviour {
   void Called() { ++calls; }
   BOOST_DESCRIBE_CLASS(Witness, (Behaviour), (Called), (), ())
 };
-AEGIS_REGISTER_CLASS(Witness);
+AEGIS_NAME_CLASS(Witness);
 
 struct GuardCase {
   const char* name;

@@ -162,6 +162,7 @@ class ThrowsOnContact : public Behaviour {
   void OnTriggerEnter(Collider*) override { throw std::runtime_error("bad zone"); }
   void OnCollisionEnter(const Collision&) override { throw std::runtime_error("bad floor"); }
 };
+AEGIS_NAME_CLASS(ThrowsOnContact);
 
 TEST(PhysicsTriggers, ThrowingCallbacksAreReportedAndOthersStillHear) {
   testing::TestWorld world;

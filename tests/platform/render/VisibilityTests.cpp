@@ -203,6 +203,7 @@ class ThrowsWhenSeen : public Behaviour {
  public:
   void OnBecameVisible() override { throw std::runtime_error("no sprite"); }
 };
+AEGIS_NAME_CLASS(ThrowsWhenSeen);
 
 TEST_F(RenderVisibility, ThrowingCallbackIsReportedAndSiblingsStillHear) {
   aegis::Log::Capture capture;
