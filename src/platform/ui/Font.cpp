@@ -45,17 +45,25 @@ FontFace::FontFace() : _impl(std::make_unique<Impl>()) {}
 FontFace::~FontFace() = default;
 
 std::unique_ptr<FontFace> FontFace::Load(const std::filesystem::path& file, std::string& error) {
+  std::vector<unsigned char> bytes;
+  if (!media::ReadFile(file, bytes, error)) return nullptr;
+  auto f = FromBytes(std::move(bytes), error);
+  if (!f) error = file.string() + " " + error;
+  return f;
+}
+
+std::unique_ptr<FontFace> FontFace::FromBytes(std::vector<unsigned char> bytes, std::string& error) {
   std::unique_ptr<FontFace> f(new FontFace());
-  if (!media::ReadFile(file, f->_impl->data, error)) return nullptr;
+  f->_impl->data = std::move(bytes);
   const unsigned char* d = f->_impl->data.data();
   // The rasteriser trusts every offset in the file: check them all first.
   if (std::string bad = media::CheckTrueType(d, f->_impl->data.size()); !bad.empty()) {
-    error = file.string() + " " + bad;
+    error = bad;
     return nullptr;
   }
-  const int offset = f->_impl->data.empty() ? -1 : stbtt_GetFontOffsetForIndex(d, 0);
+  const int offset = stbtt_GetFontOffsetForIndex(d, 0);
   if (offset < 0 || !stbtt_InitFont(&f->_impl->info, d, offset)) {
-    error = file.string() + " is not a TrueType font";
+    error = "is not a TrueType font";
     return nullptr;
   }
   stbtt_GetFontVMetrics(&f->_impl->info, &f->_impl->ascent, &f->_impl->descent, &f->_impl->lineGap);

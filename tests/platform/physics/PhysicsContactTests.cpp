@@ -265,8 +265,13 @@ TEST(PhysicsLayers, SolverPassesComeFromSettingsAndResetWithTheEngine) {
     settings.solverIterations = 4;
     Physics::Apply(settings);
     EXPECT_EQ(Physics::solverIterations(), 4);
+    Log::Capture log;
     Physics::SetSolverIterations(0);
     EXPECT_EQ(Physics::solverIterations(), 1) << "at least one pass";
+    settings.solverIterations = 2'000'000'000;  // would hang every step
+    Physics::Apply(settings);
+    EXPECT_EQ(Physics::solverIterations(), PhysicsSettings::kMaxSolverIterations);
+    EXPECT_EQ(log.Count(LogLevel::Error), 2u);
   }
   testing::TestWorld fresh;
   EXPECT_EQ(Physics::solverIterations(), 10);
