@@ -158,8 +158,9 @@ std::string CheckTrueType(const unsigned char* d, std::size_t size) {
     if (offset + length > size)
       return "is cut short: table '" + tag + "' ends at byte " + std::to_string(offset + length) +
              " of " + std::to_string(size);
+    // The rasteriser uses the first table of a tag; so do the checks.
     for (std::size_t k = 0; k < kRead.size(); ++k)
-      if (std::memcmp(rec, kRead[k], 4) == 0)
+      if (!found[k].present && std::memcmp(rec, kRead[k], 4) == 0)
         found[k] = {static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(length), true};
   }
   for (std::size_t k = 0; k < 7; ++k)

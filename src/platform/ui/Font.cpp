@@ -35,7 +35,9 @@ struct FontFace::Impl {
   int Index(char32_t cp) const {
     auto it = glyphIndex.find(cp);
     if (it != glyphIndex.end()) return it->second;
-    const int g = stbtt_FindGlyphIndex(&info, static_cast<int>(cp));
+    int g = stbtt_FindGlyphIndex(&info, static_cast<int>(cp));
+    // The character map may name any glyph; the metrics and outlines hold only numGlyphs.
+    if (g < 0 || g >= info.numGlyphs) g = 0;
     glyphIndex.emplace(cp, g);
     return g;
   }

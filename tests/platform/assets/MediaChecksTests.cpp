@@ -77,6 +77,9 @@ TEST(MediaChecks, FontWithAnOffsetOutsideItsTableIsRefused) {
          d[maxp + 5] = 0xff;
        }},
       {"the table count past the file", [&](auto& d) { d[4] = 0xff; }},
+      // Two tables of one tag: the rasteriser reads the first, so it is the one to check.
+      {"a short table ahead of loca under its tag",
+       [&](auto& d) { std::copy_n("loca", 4, d.begin() + static_cast<std::ptrdiff_t>(table("kern"))); }},
   };
   for (const Damage& row : rows) {
     auto d = full;
