@@ -15,9 +15,7 @@ namespace {
 std::uint32_t U32(const unsigned char* p) {
   return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
 }
-std::uint16_t U16(const unsigned char* p) {
-  return static_cast<std::uint16_t>(p[0] << 8 | p[1]);
-}
+std::uint16_t U16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] << 8 | p[1]); }
 std::uint32_t LE32(const unsigned char* p) {
   return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
          std::uint32_t{p[3]} << 24;
@@ -67,7 +65,11 @@ std::string CheckGlyph(Span g, std::size_t glyphs, std::vector<std::uint16_t>& p
     const std::uint16_t index = g.At16(at + 2);
     if (index >= glyphs) return "names glyph " + std::to_string(index) + " as a component";
     parts.push_back(index);
-    at += 4 + ((flags & 1) ? 4 : 2) + ((flags & 8) ? 2 : (flags & 0x40) ? 4 : (flags & 0x80) ? 8 : 0);
+    at += 4 + ((flags & 1) ? 4 : 2) +
+          ((flags & 8)      ? 2
+           : (flags & 0x40) ? 4
+           : (flags & 0x80) ? 8
+                            : 0);
     if (!g.Has(at, 0)) return "has a component cut short";
     if (!(flags & 0x20)) return "";
   }
@@ -227,7 +229,8 @@ std::string CheckTrueType(const unsigned char* d, std::size_t size) {
   } else if (kern.present) {
     // The first table only, as format 0 pairs.
     const Span k{d + kern.offset, kern.length};
-    if (!k.Has(0, 4) || (k.At16(2) > 0 && (!k.Has(0, 18) || !k.Has(18, std::uint64_t{k.At16(10)} * 6))))
+    if (!k.Has(0, 4) ||
+        (k.At16(2) > 0 && (!k.Has(0, 18) || !k.Has(18, std::uint64_t{k.At16(10)} * 6))))
       return "has a kern table shorter than its pairs";
   }
   const std::size_t subtables = U16(d + cmap.offset + 2);
@@ -290,8 +293,8 @@ std::string CheckPng(const unsigned char* d, std::size_t size) {
   // could give is a lie, whatever the decoder would make of it.
   const std::uint64_t raw = (w * 4 + 1) * h;
   if (raw > static_cast<std::uint64_t>(size) * 1032)
-    return "claims " + std::to_string(w) + " x " + std::to_string(h) +
-           " pixels, more than its " + std::to_string(size) + " bytes can hold";
+    return "claims " + std::to_string(w) + " x " + std::to_string(h) + " pixels, more than its " +
+           std::to_string(size) + " bytes can hold";
   return "";
 }
 

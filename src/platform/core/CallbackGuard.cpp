@@ -8,7 +8,8 @@
 
 namespace aegis::detail {
 
-void ReportCallbackError(const char* where, const Object* target, std::exception_ptr error) noexcept {
+void ReportCallbackError(const char* where, const Object* target,
+                         std::exception_ptr error) noexcept {
   try {
     std::string what = "unknown exception";
     try {
@@ -20,7 +21,8 @@ void ReportCallbackError(const char* where, const Object* target, std::exception
     std::string msg = std::string("Exception in ") + where;
     if (target) {
       const ClassInfo* cls = target->GetClass();
-      msg += " of " + (cls ? cls->Label() : std::string("Object")) + " on '" + target->GetName() + "'";
+      msg +=
+          " of " + (cls ? cls->Label() : std::string("Object")) + " on '" + target->GetName() + "'";
     }
     Log::Error(msg + ": " + what);
   } catch (...) {

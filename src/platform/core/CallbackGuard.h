@@ -12,7 +12,8 @@ class Object;
 namespace detail {
 // `target` may be null (a free listener) or already torn down to its base; never dereferenced
 // beyond its class and name.
-void ReportCallbackError(const char* where, const Object* target, std::exception_ptr error) noexcept;
+void ReportCallbackError(const char* where, const Object* target,
+                         std::exception_ptr error) noexcept;
 }  // namespace detail
 
 // Runs `fn`; false when it threw (the exception is reported, not rethrown).

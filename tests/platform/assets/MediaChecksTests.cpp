@@ -69,7 +69,8 @@ TEST(MediaChecks, FontWithAnOffsetOutsideItsTableIsRefused) {
   const Damage rows[] = {
       {"a table's length past the file",
        [&](auto& d) { Put32(d, table("glyf") + 12, static_cast<std::uint32_t>(d.size()), false); }},
-      {"the glyph count beyond loca", [&](auto& d) {
+      {"the glyph count beyond loca",
+       [&](auto& d) {
          const std::size_t maxp = (std::size_t{d[table("maxp") + 8]} << 24) |
                                   (std::size_t{d[table("maxp") + 9]} << 16) |
                                   (std::size_t{d[table("maxp") + 10]} << 8) | d[table("maxp") + 11];
@@ -79,7 +80,9 @@ TEST(MediaChecks, FontWithAnOffsetOutsideItsTableIsRefused) {
       {"the table count past the file", [&](auto& d) { d[4] = 0xff; }},
       // Two tables of one tag: the rasteriser reads the first, so it is the one to check.
       {"a short table ahead of loca under its tag",
-       [&](auto& d) { std::copy_n("loca", 4, d.begin() + static_cast<std::ptrdiff_t>(table("kern"))); }},
+       [&](auto& d) {
+         std::copy_n("loca", 4, d.begin() + static_cast<std::ptrdiff_t>(table("kern")));
+       }},
   };
   for (const Damage& row : rows) {
     auto d = full;
@@ -89,9 +92,9 @@ TEST(MediaChecks, FontWithAnOffsetOutsideItsTableIsRefused) {
 }
 
 std::vector<unsigned char> PngHeader(std::uint32_t w, std::uint32_t h) {
-  std::vector<unsigned char> d = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13,
-                                  'I',  'H', 'D', 'R', 0,    0,    0,    0,    0, 0, 0, 0,
-                                  8,    6,   0,   0,   0,    0,    0,    0,    0};
+  std::vector<unsigned char> d = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0,
+                                  13,   'I', 'H', 'D', 'R',  0,    0,    0,    0, 0, 0,
+                                  0,    0,   8,   6,   0,    0,    0,    0,    0, 0, 0};
   Put32(d, 16, w, false);
   Put32(d, 20, h, false);
   d.resize(200, 0);

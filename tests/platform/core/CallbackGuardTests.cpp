@@ -77,8 +77,8 @@ TEST_P(CoreCallbackGuard, ReportsOnceAndTheFrameGoesOn) {
   world.Step(3);
 
   EXPECT_EQ(log.Count(LogLevel::Error), 1u);
-  EXPECT_TRUE(log.Contains(LogLevel::Error,
-                           std::string("Exception in ") + c.where + " of Thrower on 'thrower': boom"))
+  EXPECT_TRUE(log.Contains(
+      LogLevel::Error, std::string("Exception in ") + c.where + " of Thrower on 'thrower': boom"))
       << (log.lines().empty() ? std::string("no line") : log.lines().front().message);
   EXPECT_GE(witness->lateUpdates, 3) << "later components of the frame still ran";
   EXPECT_GE(witness->calls, 3) << "the delayed-call list keeps running";
@@ -99,42 +99,48 @@ void RaiseEvents(Thrower* t, testing::TestWorld&) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, CoreCallbackGuard,
-    ::testing::Values(
-        GuardCase{"Awake", "Awake", [](Thrower*, auto&) {}},
-        GuardCase{"OnEnable", "OnEnable", [](Thrower*, auto&) {}},
-        GuardCase{"OnValidate", "OnValidate", [](Thrower*, auto&) {}},
-        GuardCase{"Start", "Start", [](Thrower*, auto&) {}},
-        GuardCase{"Update", "Update", [](Thrower* t, auto& w) {
-                    w.Step();
-                    t->throwIn.clear();  // once is enough to show the frame goes on
-                  }},
-        GuardCase{"LateUpdate", "LateUpdate", [](Thrower* t, auto& w) {
-                    w.Step();
-                    t->throwIn.clear();
-                  }},
-        GuardCase{"FixedUpdate", "FixedUpdate", [](Thrower* t, auto& w) {
-                    w.frameTime = 0.02f;  // one physics step this frame
-                    w.Step();
-                    t->throwIn.clear();
-                  }},
-        GuardCase{"OnDisable", "OnDisable", [](Thrower* t, auto&) { t->gameObject->SetActive(false); }},
-        GuardCase{"OnDestroy", "OnDestroy", [](Thrower* t, auto&) { Object::Destroy(t->gameObject); }},
-        // Destroying the component alone takes the other path through teardown.
-        GuardCase{"OnDestroyComponent", "OnDestroy", [](Thrower* t, auto&) {
-                    t->throwIn = "OnDestroy";
-                    Object::Destroy(t);
-                  }},
-        GuardCase{"Invoke", "delayed call Boom", [](Thrower* t, auto&) { t->Invoke("Boom", 0.f); }},
-        GuardCase{"Event", "an event listener", RaiseEvents},
-        GuardCase{"BoundEvent", "bound event call Boom",
-                  [](Thrower* t, auto&) {
-                    BoundEvent e;
-                    e.calls.push_back({Ref<Object>(t), "Boom", {}});
-                    int after = 0;
-                    e.AddListener([&after] { ++after; });
-                    e.Invoke();
-                    EXPECT_EQ(after, 1);
-                  }}),
+    ::testing::Values(GuardCase{"Awake", "Awake", [](Thrower*, auto&) {}},
+                      GuardCase{"OnEnable", "OnEnable", [](Thrower*, auto&) {}},
+                      GuardCase{"OnValidate", "OnValidate", [](Thrower*, auto&) {}},
+                      GuardCase{"Start", "Start", [](Thrower*, auto&) {}},
+                      GuardCase{"Update", "Update",
+                                [](Thrower* t, auto& w) {
+                                  w.Step();
+                                  t->throwIn.clear();  // once is enough to show the frame goes on
+                                }},
+                      GuardCase{"LateUpdate", "LateUpdate",
+                                [](Thrower* t, auto& w) {
+                                  w.Step();
+                                  t->throwIn.clear();
+                                }},
+                      GuardCase{"FixedUpdate", "FixedUpdate",
+                                [](Thrower* t, auto& w) {
+                                  w.frameTime = 0.02f;  // one physics step this frame
+                                  w.Step();
+                                  t->throwIn.clear();
+                                }},
+                      GuardCase{"OnDisable", "OnDisable",
+                                [](Thrower* t, auto&) { t->gameObject->SetActive(false); }},
+                      GuardCase{"OnDestroy", "OnDestroy",
+                                [](Thrower* t, auto&) { Object::Destroy(t->gameObject); }},
+                      // Destroying the component alone takes the other path through teardown.
+                      GuardCase{"OnDestroyComponent", "OnDestroy",
+                                [](Thrower* t, auto&) {
+                                  t->throwIn = "OnDestroy";
+                                  Object::Destroy(t);
+                                }},
+                      GuardCase{"Invoke", "delayed call Boom",
+                                [](Thrower* t, auto&) { t->Invoke("Boom", 0.f); }},
+                      GuardCase{"Event", "an event listener", RaiseEvents},
+                      GuardCase{"BoundEvent", "bound event call Boom",
+                                [](Thrower* t, auto&) {
+                                  BoundEvent e;
+                                  e.calls.push_back({Ref<Object>(t), "Boom", {}});
+                                  int after = 0;
+                                  e.AddListener([&after] { ++after; });
+                                  e.Invoke();
+                                  EXPECT_EQ(after, 1);
+                                }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A repeating delayed call that throws keeps its schedule, and calls of others still run.

@@ -23,9 +23,9 @@ TEST(RenderTextureFile, HeaderClaimingTooManyPixelsIsRefused) {
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
   const fs::path dir = pattern;
   // Signature and IHDR of a 30000 x 30000 RGBA image, then a little filler.
-  const unsigned char header[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13,
-                                  'I', 'H', 'D', 'R', 0, 0, 0x75, 0x30, 0, 0, 0x75, 0x30,
-                                  8, 6, 0, 0, 0, 0, 0, 0, 0};
+  const unsigned char header[] = {0x89, 'P',  'N', 'G', '\r', '\n', 0x1a, '\n', 0,    0, 0,
+                                  13,   'I',  'H', 'D', 'R',  0,    0,    0x75, 0x30, 0, 0,
+                                  0x75, 0x30, 8,   6,   0,    0,    0,    0,    0,    0, 0};
   {
     std::ofstream out(dir / "big.png", std::ios::binary);
     out.write(reinterpret_cast<const char*>(header), sizeof header);
