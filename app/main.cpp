@@ -2,6 +2,8 @@
 // runs the frame loop until the window closes or the run's bound is reached.
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -68,9 +70,33 @@ void PrintGameEvents() {
   });
 }
 
-}  // namespace
+// Last resort for an error nothing else caught: one line, the preference store closed cleanly
+// (an unfinished write group rolls back), then a non-zero exit without running more game code.
+[[noreturn]] void StopOnError(const std::string& what) {
+  static bool stopping = false;
+  if (stopping) std::_Exit(70);  // the error came from the closing itself
+  stopping = true;
+  Log::Error("aegis stopped by an unexpected error: " + what);
+  Prefs::Close();
+  Log::CloseFile();
+  std::fflush(stdout);
+  std::_Exit(70);
+}
 
-int main(int argc, char** argv) {
+std::string Describe(std::exception_ptr error) {
+  if (!error) return "terminate without an exception";
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+  }
+  return "unknown exception";
+}
+
+void OnTerminate() { StopOnError(Describe(std::current_exception())); }
+
+int Run(int argc, char** argv) {
   std::string error;
   auto parsed = app::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
   if (!parsed) {
@@ -179,4 +205,15 @@ int main(int argc, char** argv) {
   Prefs::Close();
   Log::CloseFile();
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::set_terminate(OnTerminate);
+  try {
+    return Run(argc, argv);
+  } catch (...) {
+    StopOnError(Describe(std::current_exception()));
+  }
 }

@@ -18,6 +18,8 @@ class AllUnitDeathChecker : public Behaviour {
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
+  // Without a unit among its direct children it can never give a verdict.
+  void CheckValues(std::vector<std::string>& problems) const override;
 
   BOOST_DESCRIBE_CLASS(AllUnitDeathChecker, (Behaviour), (LoseOrWin), (), ())
 

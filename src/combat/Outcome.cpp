@@ -112,6 +112,12 @@ std::vector<Ref<AllUnitDeathChecker>>& AllUnitDeathChecker::Checkers() {
   return list;
 }
 
+void AllUnitDeathChecker::CheckValues(std::vector<std::string>& problems) const {
+  for (Transform* child : transform->children())
+    if (child->gameObject->GetComponent<UnitHolder>()) return;
+  problems.push_back("has no units under it, so it can never give a verdict");
+}
+
 void AllUnitDeathChecker::Awake() {
   _humans.clear();
   for (Transform* child : transform->children()) {

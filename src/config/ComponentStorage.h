@@ -25,10 +25,12 @@ class ComponentSaver : public BaseComponentSaver {
 
   static std::string IdOf(const GameObject* go) { return std::to_string(go->GetInstanceID()); }
 
-  // The first element stored under an id stays.
+  // The first element stored under an id stays while it lives; an entry whose component was
+  // destroyed gives way to the new one.
   void Add(T* element) {
     if (!element) return;
-    components.emplace(IdOf(element->gameObject), Ref<T>(element));
+    auto [it, added] = components.try_emplace(IdOf(element->gameObject), element);
+    if (!added && !it->second.get()) it->second = Ref<T>(element);
   }
   T* GetElement(const std::string& id) const {
     auto it = components.find(id);

@@ -228,16 +228,20 @@ void GameLogic::Restart() {
 
 void GameLogic::NextLevel() {
   const std::string finished = CurrentLevelName();
-  if (GlobalParameters::LevelNumberTutorial() < TutorialCount()) {
-    GlobalParameters::SetLevelNumberTutorial(GlobalParameters::LevelNumberTutorial() + 1);
-  } else {
-    const int next = GlobalParameters::LevelNumber() + 1;
-    GlobalParameters::SetLevelNumber(next >= MainCount() ? 0 : next);
+  {
+    // The advance's counters land together or not at all (the level label reads "l").
+    Prefs::WriteGroup advance;
+    if (GlobalParameters::LevelNumberTutorial() < TutorialCount()) {
+      GlobalParameters::SetLevelNumberTutorial(GlobalParameters::LevelNumberTutorial() + 1);
+    } else {
+      const int next = GlobalParameters::LevelNumber() + 1;
+      GlobalParameters::SetLevelNumber(next >= MainCount() ? 0 : next);
+    }
+    if (!IsTutorialCompleted()) SetIsTutorialCompleted(true);
+    Analytics::ProgressionEvent(ProgressionStatus::Complete, finished);
+    GlobalParameters::SetAttemptCount(0);
+    Prefs::SetInt("l", Prefs::GetInt("l", 0) + 1);
   }
-  if (!IsTutorialCompleted()) SetIsTutorialCompleted(true);
-  Analytics::ProgressionEvent(ProgressionStatus::Complete, finished);
-  GlobalParameters::SetAttemptCount(0);
-  Prefs::SetInt("l", Prefs::GetInt("l", 0) + 1);
   Restart();
 }
 

@@ -3,6 +3,7 @@
 #include "game/GameLogic.h"
 #include "game/GlobalParameters.h"
 #include "platform/core/Log.h"
+#include "platform/services/Prefs.h"
 #include "store/UnlockSkinPopup.h"
 #include "ui/GameScreen.h"
 #include "ui/WinPopup.h"
@@ -12,6 +13,9 @@ namespace aegis {
 namespace {
 
 void Finish(const Ref<PopupsSequence>& self) {
+  // "LEVELNUM" and the counters NextLevel writes go in one group: a kill between them would
+  // leave the level labels disagreeing for good.
+  Prefs::WriteGroup advance;
   GlobalParameters::SetDoubleLevelNumber(GlobalParameters::DoubleLevelNumber() + 1);
   if (PopupsSequence* sequence = self.get(); sequence && !sequence->IsClosed()) sequence->Close();
   if (GameLogic* game = GameLogic::Instance.get()) game->NextLevel();

@@ -17,6 +17,7 @@
 #include "game/GameLogic.h"
 #include "game/GameTestSupport.h"
 #include "game/Params.h"
+#include "platform/assets/Validator.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 
@@ -420,6 +421,27 @@ TEST(Combat, PlayerAnimatorRunsWhileItsMoverMoves) {
     mover->moving = moving;
     world.Step();
     EXPECT_EQ(animator->GetCurrentStateName(), state) << moving;
+  }
+}
+
+// The validator checks stored numbers against what the game can run with, and finds an outcome
+// checker that can never give a verdict; each is one line naming file, object, class and field.
+TEST(CombatValidate, ReportsNumbersOutOfRangeAndACheckerWithoutUnits) {
+  const char* expected[] = {
+      "Configs/PhysicsSettings.json: PhysicsSettings solverIterations: 2000000000 is outside [1, 100]",
+      "Templates/Level.json: 'Level/Enemies' AllUnitDeathChecker has no units under it",
+      "Templates/Level.json: 'Level/Cam' Camera fieldOfView: 0 is outside (0, 179]",
+      "Templates/Level.json: 'Level/Far' Camera farClipPlane: 1",
+      "Templates/Level.json: 'Level/Ball' SphereCollider radius: -1 is outside (0, 10000]",
+      "Templates/Level.json: 'Level/Flat' Transform scale: 0",
+  };
+  Log::Capture log;
+  EXPECT_EQ(ValidateAssets(std::filesystem::path(AEGIS_SOURCE_DIR) / "tests/data/bad_numbers"), 1);
+  EXPECT_EQ(log.Count(LogLevel::Error), std::size(expected));
+  for (const char* line : expected) {
+    bool found = false;
+    for (const auto& l : log.lines()) found = found || l.message.rfind(line, 0) == 0;
+    EXPECT_TRUE(found) << line;
   }
 }
 

@@ -114,6 +114,20 @@ TEST_F(ConfigTest, ComponentStorageKeepsTheFirstPerObject) {
   ComponentStorage::Remove<Marker>("no such id");
 }
 
+TEST_F(ConfigTest, ComponentStorageEntryOfADestroyedComponentGivesWay) {
+  GameObject* go = GameObject::Create("holder");
+  auto* old = go->AddComponent<Marker>();
+  ComponentStorage::Add(old);
+  Object::DestroyImmediate(old);
+  EXPECT_EQ(ComponentStorage::GetElement<Marker>(go), nullptr);
+  auto* fresh = go->AddComponent<Marker>();
+  ComponentStorage::Add(fresh);
+  EXPECT_EQ(ComponentStorage::GetElement<Marker>(go), fresh);
+  ComponentStorage::Add(go->AddComponent<Marker>());  // a live entry still keeps the first
+  EXPECT_EQ(ComponentStorage::GetElement<Marker>(go), fresh);
+  ComponentStorage::Remove<Marker>(go);
+}
+
 TEST_F(ConfigTest, TextSaverHasNoText) {
   TextSaver saver;
   EXPECT_EQ(saver.GetText(true), "");

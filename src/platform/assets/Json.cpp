@@ -161,7 +161,7 @@ bool ArgFits(const Argument& a, ArgKind want) {
 
 std::string ClassNameOf(const Object* o) {
   const ClassInfo* c = o ? o->GetClass() : nullptr;
-  return c ? c->name : std::string("an unregistered class");
+  return c ? c->Label() : std::string("an unregistered class");
 }
 
 }  // namespace

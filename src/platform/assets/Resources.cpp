@@ -14,6 +14,8 @@
 
 namespace aegis {
 
+AEGIS_NAME_CLASS(DataAsset);
+
 namespace fs = std::filesystem;
 
 namespace {

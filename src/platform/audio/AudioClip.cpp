@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <unordered_map>
 
+#include "platform/assets/MediaChecks.h"
 #include "platform/assets/Resources.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
@@ -158,7 +160,22 @@ bool AudioClip::Decode(const std::filesystem::path& path) {
     Log::Error(what + "cannot decode " + path.string() + ": audio is not available");
     return false;
   }
-  Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+  std::vector<unsigned char> bytes;
+  std::string error;
+  if (!media::ReadFile(path, bytes, error)) {
+    Log::Error(what + error);
+    return false;
+  }
+  // The decoder allocates what a WAVE header claims; refuse a claim the file cannot back.
+  if (bytes.size() >= 4 && std::equal(bytes.begin(), bytes.begin() + 4, "RIFF")) {
+    if (std::string bad = media::CheckWav(bytes.data(), bytes.size()); !bad.empty()) {
+      Log::Error(what + path.string() + " " + bad);
+      return false;
+    }
+  }
+  Mix_Chunk* chunk = bytes.size() > static_cast<std::size_t>(INT32_MAX)
+                         ? nullptr
+                         : Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
   if (chunk == nullptr) {
     Log::Error(what + "cannot decode " + path.string() + ": " + Mix_GetError());
     return false;

@@ -1,5 +1,6 @@
 #include "platform/core/BoundEvent.h"
 
+#include "platform/core/CallbackGuard.h"
 #include "platform/core/Log.h"
 
 namespace aegis {
@@ -27,7 +28,7 @@ void BoundEventBase::InvokePersistent(const Argument& own) const {
     if (!target) continue;
     const ClassInfo* cls = target->GetClass();
     const MethodInfo* m = cls ? cls->FindMethod(call.method) : nullptr;
-    const std::string className = cls ? cls->name : std::string("Object");
+    const std::string className = cls ? cls->Label() : std::string("Object");
     if (!m) {
       Log::Error("BoundEvent: " + className + " has no operation '" + call.method + "' (object '" +
                  target->GetName() + "')");
@@ -38,7 +39,14 @@ void BoundEventBase::InvokePersistent(const Argument& own) const {
     const Argument& arg = m->arg == ArgKind::None                             ? kNone
                           : std::holds_alternative<std::monostate>(call.argument) ? own
                                                                                   : call.argument;
-    if (!InvokeMethod(target, call.method, arg))
+    bool called = true;
+    try {
+      called = InvokeMethod(target, call.method, arg);
+    } catch (...) {
+      detail::ReportCallbackError(("bound event call " + call.method).c_str(), target,
+                                  std::current_exception());
+    }
+    if (!called)
       Log::Error("BoundEvent: " + className + "." + call.method +
                  " cannot take the argument given (object '" + target->GetName() + "')");
   }

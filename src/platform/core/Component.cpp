@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/core/CallbackGuard.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/PlayerLoop.h"
 #include "platform/core/Routine.h"
@@ -108,8 +109,8 @@ void Component::_GoLive(bool live) {
     if (auto* b = dynamic_cast<Behaviour*>(this)) Routines::StopAll(b);
   }
   _OnLiveChanged(live);
-  if (live) OnEnable();
-  else OnDisable();
+  if (live) GuardedCall("OnEnable", this, [this] { OnEnable(); });
+  else GuardedCall("OnDisable", this, [this] { OnDisable(); });
 }
 
 void Component::_SyncState() {
@@ -121,7 +122,7 @@ void Component::_SyncState() {
   }
   if (!_awoken) {
     _awoken = true;
-    Awake();
+    GuardedCall("Awake", this, [this] { Awake(); });
     // Awake may have changed anything; look again.
     if (!go->_activeInHierarchy || _destroyRequested) return;
   }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/CallbackGuard.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -53,7 +54,7 @@ bool Matches(const Call& c, const Behaviour* b, const std::string* method) {
 void Schedule(Behaviour* b, const std::string& method, float delay, float repeat) {
   const ClassInfo* cls = b->GetClass();
   const MethodInfo* m = cls ? cls->FindMethod(method) : nullptr;
-  const std::string className = cls ? cls->name : std::string("Behaviour");
+  const std::string className = cls ? cls->Label() : std::string("Behaviour");
   if (!m) {
     Log::Error("Invoke: " + className + " has no operation '" + method + "'");
     return;
@@ -131,11 +132,17 @@ void Run() {
     if (Gone(b)) continue;
     s.current = &c;
     s.currentCancelled = false;
-    const bool called = InvokeMethod(b, c.method, {});
+    bool called = true;
+    // A call that throws is reported and counts as made: a repeating one keeps its schedule.
+    try {
+      called = InvokeMethod(b, c.method, {});
+    } catch (...) {
+      detail::ReportCallbackError(("delayed call " + c.method).c_str(), b, std::current_exception());
+    }
     s.current = nullptr;
     if (!called) {
       const ClassInfo* cls = b->GetClass();
-      Log::Error("Invoke: " + (cls ? cls->name : std::string("Behaviour")) + "." + c.method +
+      Log::Error("Invoke: " + (cls ? cls->Label() : std::string("Behaviour")) + "." + c.method +
                  " could not be called");
       continue;
     }

@@ -1,7 +1,8 @@
 // Code events: callback lists raised synchronously. Raising walks a snapshot, so listeners may
 // add or remove listeners (their own included) while it runs; a listener removed during a raise
 // is still called in that raise, one added is called from the next. Listeners that belong to an
-// engine object are skipped once the object is destroyed.
+// engine object are skipped once the object is destroyed. A listener that throws is reported and
+// the raise goes on with the next one.
 #pragma once
 
 #include <array>
@@ -12,6 +13,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/core/CallbackGuard.h"
 #include "platform/core/Object.h"
 
 namespace aegis {
@@ -84,7 +86,7 @@ class Event {
     std::shared_ptr<const std::vector<Listener>> snapshot = _list;
     for (const Listener& l : *snapshot) {
       if (l.tracksLife && !l.life) continue;
-      l.fn(args...);
+      GuardedCall("an event listener", l.life.get(), [&] { l.fn(args...); });
     }
   }
   void operator()(Args... args) const { Invoke(args...); }

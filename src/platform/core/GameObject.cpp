@@ -7,6 +7,12 @@
 
 namespace aegis {
 
+AEGIS_NAME_CLASS(Object);
+AEGIS_NAME_CLASS(Component);
+AEGIS_NAME_CLASS(Behaviour);
+AEGIS_NAME_CLASS(GameObject);
+AEGIS_NAME_CLASS(Transform);
+
 GameObject::GameObject(std::string name)
     : transform(new Transform()) {
   _name = std::move(name);
@@ -78,7 +84,7 @@ Component* GameObject::_Attach(std::unique_ptr<Component> c, const ClassInfo* cl
 
 Component* GameObject::AddComponent(const ClassInfo* cls) {
   if (!cls || !cls->isComponent || !cls->createObject) {
-    Log::Error("AddComponent: " + (cls ? cls->name : std::string("null")) +
+    Log::Error("AddComponent: " + (cls ? cls->Label() : std::string("null")) +
                " is not a concrete component class");
     return nullptr;
   }

@@ -28,7 +28,7 @@ GameObject* CopyTree(const GameObject* src, Transform* parent, Scene* scene, Rem
     const ClassInfo* cls = sc->GetClass();
     if (!cls || !cls->createObject) {
       Log::Error("Instantiate: component of " + src->GetName() + " cannot be copied (" +
-                 (cls ? cls->name : std::string("unknown class")) + ")");
+                 (cls ? cls->Label() : std::string("unknown class")) + ")");
       continue;
     }
     Object* o = cls->createObject();

@@ -28,6 +28,10 @@ class Object {
   virtual const std::string& GetName() const;
   virtual void SetName(std::string) {}
 
+  // For the asset validator: appends one line per stored value outside its sane range, as
+  // "field: what is wrong". The game itself does not call it.
+  virtual void CheckValues(std::vector<std::string>& /*problems*/) const {}
+
   // Class of the most derived type (as reflected; found by its C++ type on first ask).
   const ClassInfo* GetClass() const;
 

@@ -5,6 +5,7 @@
 #include <exception>
 #include <string>
 
+#include "platform/core/CallbackGuard.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Routine.h"
@@ -88,16 +89,6 @@ void Compact(int k) {
   list.holes = false;
 }
 
-// A throwing callback is reported and skipped; the frame goes on with the next one.
-void ReportException(const char* where, const Component* c, const char* what) {
-  std::string msg = std::string("Exception in ") + where;
-  if (c) {
-    const ClassInfo* cls = c->GetClass();
-    msg += " of " + (cls ? cls->name : std::string("?")) + " on " + c->GetName();
-  }
-  Log::Error(msg + ": " + what);
-}
-
 // Components enabled during the walk are appended; they run from the next walk on.
 template <class F>
 void Walk(int k, const char* where, F&& call) {
@@ -105,27 +96,15 @@ void Walk(int k, const char* where, F&& call) {
   const std::size_t n = items.size();
   for (std::size_t i = 0; i < n; ++i) {
     Component* c = items[i];
-    if (!c) continue;
-    try {
-      call(c);
-    } catch (const std::exception& e) {
-      ReportException(where, c, e.what());
-    } catch (...) {
-      ReportException(where, c, "unknown exception");
-    }
+    if (c) GuardedCall(where, c, [&] { call(c); });
   }
   Compact(k);
 }
 
 void RunHooks(LoopPhase phase, float dt) {
   auto& hooks = L().hooks[static_cast<int>(phase)];
-  for (std::size_t i = 0; i < hooks.size(); ++i) {
-    try {
-      hooks[i].fn(dt);
-    } catch (const std::exception& e) {
-      ReportException("an engine hook", nullptr, e.what());
-    }
-  }
+  for (std::size_t i = 0; i < hooks.size(); ++i)
+    GuardedCall("an engine hook", nullptr, [&] { hooks[i].fn(dt); });
 }
 
 void PublishTime() {
@@ -159,7 +138,7 @@ void DestroyGameObjectNow(GameObject* root) {
     for (std::size_t i = 0; i < g->_components.size(); ++i) {
       Component* c = g->_components[i].get();
       RemoveFromLists(c);
-      if (c->_awoken) c->OnDestroy();
+      if (c->_awoken) GuardedCall("OnDestroy", c, [c] { c->OnDestroy(); });
       if (auto* b = dynamic_cast<Behaviour*>(c)) DelayedCalls::CancelAll(b);
     }
   }
@@ -183,7 +162,7 @@ void DestroyComponentNow(Component* c) {
   c->_destroyRequested = true;
   if (c->_live) c->_GoLive(false);
   RemoveFromLists(c);
-  if (c->_awoken) c->OnDestroy();
+  if (c->_awoken) GuardedCall("OnDestroy", c, [c] { c->OnDestroy(); });
   if (auto* b = dynamic_cast<Behaviour*>(c)) DelayedCalls::CancelAll(b);
   GameObject* owner = c->gameObject;
   auto& comps = owner->_components;
@@ -276,11 +255,7 @@ void PlayerLoop::_FlushStarts() {
       c->_startQueued = false;
       if (!c->_live || c->_started) continue;
       c->_started = true;
-      try {
-        c->Start();
-      } catch (const std::exception& e) {
-        ReportException("Start", c, e.what());
-      }
+      GuardedCall("Start", c, [c] { c->Start(); });
       if (c->_live) AddToLists(c);
     }
     s.startWork.clear();
@@ -392,7 +367,10 @@ ConstructionScope::~ConstructionScope() {
     if (GameObject* g = r.get()) g->_constructing = false;
   for (auto& r : built)
     if (GameObject* g = r.get())
-      for (std::size_t i = 0; i < g->_components.size(); ++i) g->_components[i]->OnValidate();
+      for (std::size_t i = 0; i < g->_components.size(); ++i) {
+        Component* c = g->_components[i].get();
+        GuardedCall("OnValidate", c, [c] { c->OnValidate(); });
+      }
   // Wake in creation order, each object's components in order (not recursively: children
   // come later in the list).
   for (auto& r : built) {

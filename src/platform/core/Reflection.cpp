@@ -190,18 +190,34 @@ std::string ShortTypeName(std::string_view pretty) {
   return std::string(q.substr(start));
 }
 
-std::string FullName(std::string_view pretty) {
-  std::string q(QualifiedFromPretty(pretty));
-  std::string out;
-  for (std::size_t i = 0; i < q.size(); ++i) {
-    if (q[i] == ':' && i + 1 < q.size() && q[i + 1] == ':') {
-      out += '.';
+}  // namespace detail
+
+std::string ClassInfo::Label() const {
+  if (!name.empty()) return name;
+  for (const ClassInfo* c = base; c; c = c->base)
+    if (!c->name.empty()) return "unregistered " + c->name;
+  return "unregistered class";
+}
+
+namespace detail {
+
+void NameClass(ClassInfo& info, std::string_view spelled) {
+  while (!spelled.empty() && spelled.front() == ':') spelled.remove_prefix(1);
+  const std::size_t last = spelled.rfind("::");
+  info.name = std::string(last == std::string_view::npos ? spelled : spelled.substr(last + 2));
+  if (last == std::string_view::npos) {
+    info.fullName = "aegis." + info.name;
+    return;
+  }
+  info.fullName.clear();
+  for (std::size_t i = 0; i < spelled.size(); ++i) {
+    if (spelled[i] == ':' && i + 1 < spelled.size() && spelled[i + 1] == ':') {
+      info.fullName += '.';
       ++i;
     } else {
-      out += q[i];
+      info.fullName += spelled[i];
     }
   }
-  return out;
 }
 
 }  // namespace detail

@@ -134,6 +134,8 @@ class ClassInfo {
   }
   const FieldInfo* FindField(std::string_view n) const;
   const MethodInfo* FindMethod(std::string_view n) const;
+  // For messages: the name, or "unregistered X" after the nearest registered base X.
+  std::string Label() const;
 };
 
 class ClassRegistry {
@@ -222,12 +224,6 @@ struct CustomType<Color> : MathType<TypeKind::Color> {};
 template <class T>
 std::string TypeNameOf() {
   return ShortTypeName(__PRETTY_FUNCTION__);
-}
-std::string FullName(std::string_view pretty);
-// Outside any lambda: inside one, the pretty name describes the lambda, not T.
-template <class T>
-std::string FullTypeNameOf() {
-  return FullName(__PRETTY_FUNCTION__);
 }
 
 template <class T>
@@ -329,8 +325,6 @@ std::vector<MethodInfo> DescribedMethods() {
 
 template <class T>
 std::uint32_t HookMaskOf();  // defined in Component.h
-
-std::string FullName(std::string_view pretty);
 
 }  // namespace detail
 
@@ -448,8 +442,8 @@ const ClassInfo* ClassOf() {
   static ClassInfo* info = [] {
     auto* c = new ClassInfo{};
     c->index = detail::NextClassIndex();
-    c->name = detail::TypeNameOf<T>();
-    c->fullName = detail::FullTypeNameOf<T>();
+    // The names are the ones the class is registered under (AEGIS_REGISTER_CLASS); a class
+    // that is never registered has none.
     c->isObject = std::is_base_of_v<Object, T>;
     c->isComponent = std::is_base_of_v<Component, T>;
     c->isAbstract = std::is_abstract_v<T>;
@@ -485,9 +479,24 @@ const ClassInfo* ClassOf() {
   return info;
 }
 
+namespace detail {
+// Sets a class's names from the spelling it was registered with: "Gun" or "aegis::Gun" give the
+// short name "Gun" and the full name "aegis.Gun" (an unqualified spelling is in aegis).
+void NameClass(ClassInfo& info, std::string_view spelled);
+}  // namespace detail
+
+// Names a class without making it creatable from data (engine bases such as Component).
 template <class T>
-bool RegisterClass() {
-  ClassRegistry::Add(const_cast<ClassInfo*>(ClassOf<T>()));
+bool NameClass(std::string_view spelled) {
+  detail::NameClass(*const_cast<ClassInfo*>(ClassOf<T>()), spelled);
+  return true;
+}
+
+template <class T>
+bool RegisterClass(std::string_view spelled) {
+  auto* info = const_cast<ClassInfo*>(ClassOf<T>());
+  detail::NameClass(*info, spelled);
+  ClassRegistry::Add(info);
   return true;
 }
 
@@ -497,4 +506,7 @@ bool RegisterClass() {
 #define AEGIS_CONCAT(a, b) AEGIS_CONCAT_(a, b)
 // Registers a described class under its short name, so data files can create it by "$type".
 #define AEGIS_REGISTER_CLASS(T) \
-  static const bool AEGIS_CONCAT(aegis_registered_, __LINE__) = ::aegis::RegisterClass<T>()
+  static const bool AEGIS_CONCAT(aegis_registered_, __LINE__) = ::aegis::RegisterClass<T>(#T)
+// Gives a class its name for messages and lookups by class, without registering it for "$type".
+#define AEGIS_NAME_CLASS(T) \
+  static const bool AEGIS_CONCAT(aegis_named_, __LINE__) = ::aegis::NameClass<T>(#T)

@@ -417,7 +417,7 @@ void RefillFrames(FramePool& pool, std::size_t cls) {
 std::string OwnerText(Behaviour* b) {
   if (!b) return "a destroyed behaviour";
   const ClassInfo* c = b->GetClass();
-  return (c ? c->name : std::string("Behaviour")) + " on '" +
+  return (c ? c->Label() : std::string("Behaviour")) + " on '" +
          (b->gameObject ? b->gameObject->GetName() : std::string()) + "'";
 }
 

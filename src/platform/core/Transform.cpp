@@ -1,6 +1,7 @@
 #include "platform/core/Transform.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -247,6 +248,20 @@ void Transform::SetAsLastSibling() {
 
 void Transform::DetachChildren() {
   while (!_children.empty()) _children.back()->SetParent(nullptr, true);
+}
+
+void Transform::CheckValues(std::vector<std::string>& problems) const {
+  for (float v : {_localPosition.x, _localPosition.y, _localPosition.z})
+    if (!std::isfinite(v) || std::fabs(v) > 1e5f) {
+      problems.push_back("position: " + std::to_string(v) + " is not a place in the world");
+      break;
+    }
+  // Zero or enormous scales break every child's maths (and the colliders built from them).
+  for (float v : {_localScale.x, _localScale.y, _localScale.z})
+    if (!std::isfinite(v) || std::fabs(v) < 1e-4f || std::fabs(v) > 1e4f) {
+      problems.push_back("scale: " + std::to_string(v) + " is outside 0.0001 to 10000");
+      break;
+    }
 }
 
 }  // namespace aegis

@@ -18,6 +18,7 @@ class Transform final : public Component {
   Vector3 localPosition() const { return _localPosition; }
   Quaternion localRotation() const { return _localRotation; }
   Vector3 localScale() const { return _localScale; }
+  void CheckValues(std::vector<std::string>& problems) const override;
   Vector3 localEulerAngles() const { return _localRotation.eulerAngles(); }
   void SetLocalPosition(const Vector3& v);
   void SetLocalRotation(const Quaternion& q);

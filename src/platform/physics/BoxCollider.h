@@ -18,6 +18,9 @@ class BoxCollider final : public Collider {
   Vector3 _center;
   Vector3 _size = Vector3::one;
 
+ public:
+  void CheckValues(std::vector<std::string>& problems) const override;
+
   BOOST_DESCRIBE_CLASS(BoxCollider, (Collider), (), (), (_center, _size))
 };
 

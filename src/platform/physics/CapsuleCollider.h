@@ -25,6 +25,9 @@ class CapsuleCollider final : public Collider {
   float _height = 2.f;
   int _direction = 1;
 
+ public:
+  void CheckValues(std::vector<std::string>& problems) const override;
+
   BOOST_DESCRIBE_CLASS(CapsuleCollider, (Collider), (), (), (_center, _radius, _height, _direction))
 };
 

@@ -5,6 +5,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/ValueChecks.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/MeshCollider.h"
@@ -222,6 +223,18 @@ bool PlainFieldNames(const ClassInfo* cls) {
   return true;
 }
 }  // namespace phys
+
+// Sizes in local units, before the object's scale; 10 km is beyond any level.
+void SphereCollider::CheckValues(std::vector<std::string>& problems) const {
+  CheckRange(problems, "radius", _radius, 0, 1e4, true);
+}
+void CapsuleCollider::CheckValues(std::vector<std::string>& problems) const {
+  CheckRange(problems, "radius", _radius, 0, 1e4, true);
+  CheckRange(problems, "height", _height, 0, 1e4);
+}
+void BoxCollider::CheckValues(std::vector<std::string>& problems) const {
+  for (float v : {_size.x, _size.y, _size.z}) CheckRange(problems, "size", v, 0, 1e4);
+}
 
 AEGIS_REGISTER_CLASS(BoxCollider);
 AEGIS_REGISTER_CLASS(SphereCollider);

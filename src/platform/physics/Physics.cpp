@@ -5,6 +5,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/ValueChecks.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsSettings.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -327,7 +328,13 @@ void Physics::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
 int Physics::solverIterations() { return World::SolverIterations(); }
 
 void Physics::SetSolverIterations(int iterations) {
-  World::SolverIterations() = std::max(iterations, 1);
+  if (iterations < 1 || iterations > PhysicsSettings::kMaxSolverIterations) {
+    Log::Error("Physics: " + std::to_string(iterations) + " solver passes is outside 1 to " +
+               std::to_string(PhysicsSettings::kMaxSolverIterations) + "; using " +
+               std::to_string(std::clamp(iterations, 1, PhysicsSettings::kMaxSolverIterations)));
+    iterations = std::clamp(iterations, 1, PhysicsSettings::kMaxSolverIterations);
+  }
+  World::SolverIterations() = iterations;
   if (World* w = World::Peek()) w->dynamics().getSolverInfo().m_numIterations = solverIterations();
 }
 
@@ -447,6 +454,11 @@ int Physics::OverlapSphereNonAlloc(const Vector3& position, float radius,
   const std::size_t n = std::min(found.size(), results.size());
   std::copy_n(found.begin(), n, results.begin());
   return static_cast<int>(n);
+}
+
+void PhysicsSettings::CheckValues(std::vector<std::string>& problems) const {
+  CheckRange(problems, "solverIterations", solverIterations, 1, kMaxSolverIterations);
+  for (float g : {gravity.x, gravity.y, gravity.z}) CheckRange(problems, "gravity", g, -1000, 1000);
 }
 
 AEGIS_REGISTER_CLASS(PhysicsSettings);

@@ -23,6 +23,10 @@ class PhysicsSettings final : public DataAsset {
   // The collision matrix: every pair collides except these.
   std::vector<LayerPair> ignoredLayerPairs;
 
+  // Beyond this many passes a step costs far more than it gains (and a huge count hangs).
+  static constexpr int kMaxSolverIterations = 100;
+  void CheckValues(std::vector<std::string>& problems) const override;
+
   BOOST_DESCRIBE_CLASS(PhysicsSettings, (DataAsset),
                        (gravity, queriesHitTriggers, solverIterations, ignoredLayerPairs), (), ())
 };

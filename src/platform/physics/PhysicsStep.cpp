@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/CallbackGuard.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
@@ -436,15 +437,21 @@ void World::DispatchContacts() {
       if (!Live(self.get()) || !Live(other.get())) break;
       switch (e.kind) {
         case ContactEvent::TriggerEnter:
-          send(self, other, [](Component* c, Collider* o) { c->OnTriggerEnter(o); });
+          send(self, other, [](Component* c, Collider* o) {
+            GuardedCall("OnTriggerEnter", c, [&] { c->OnTriggerEnter(o); });
+          });
           break;
         case ContactEvent::TriggerExit:
-          send(self, other, [](Component* c, Collider* o) { c->OnTriggerExit(o); });
+          send(self, other, [](Component* c, Collider* o) {
+            GuardedCall("OnTriggerExit", c, [&] { c->OnTriggerExit(o); });
+          });
           break;
         case ContactEvent::CollisionEnter: {
           const Collision& collision = side == 0 ? e.forA : e.forB;
           send(self, other,
-               [&collision](Component* c, Collider*) { c->OnCollisionEnter(collision); });
+               [&collision](Component* c, Collider*) {
+                 GuardedCall("OnCollisionEnter", c, [&] { c->OnCollisionEnter(collision); });
+               });
           break;
         }
       }

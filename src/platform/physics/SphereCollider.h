@@ -18,6 +18,9 @@ class SphereCollider final : public Collider {
   Vector3 _center;
   float _radius = 0.5f;
 
+ public:
+  void CheckValues(std::vector<std::string>& problems) const override;
+
   BOOST_DESCRIBE_CLASS(SphereCollider, (Collider), (), (), (_center, _radius))
 };
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/ValueChecks.h"
 #include "platform/render/RenderInternal.h"
 #include "platform/render/RenderSystem.h"
 
@@ -122,6 +123,15 @@ Ray Camera::ViewportPointToRay(const Vector3& viewport) const {
 
 Ray Camera::ScreenPointToRay(const Vector3& screen) const {
   return ViewportPointToRay(ScreenToViewportPoint(screen));
+}
+
+void Camera::CheckValues(std::vector<std::string>& problems) const {
+  CheckRange(problems, "fieldOfView", fieldOfView, 0, 179, true);
+  CheckRange(problems, "orthographicSize", orthographicSize, 0, 1e5, true);
+  CheckRange(problems, "nearClipPlane", nearClipPlane, 0, 1e5, true);
+  if (std::isfinite(nearClipPlane) && !(farClipPlane > nearClipPlane && farClipPlane <= 1e6f))
+    problems.push_back("farClipPlane: " + std::to_string(farClipPlane) +
+                       " must be beyond nearClipPlane and at most 1000000");
 }
 
 }  // namespace aegis

@@ -57,6 +57,8 @@ class Camera : public Behaviour {
   Ray ScreenPointToRay(const Vector2& screen) const { return ScreenPointToRay(Vector3(screen)); }
   Ray ViewportPointToRay(const Vector3& viewport) const;
 
+  void CheckValues(std::vector<std::string>& problems) const override;
+
   BOOST_DESCRIBE_CLASS(Camera, (Behaviour),
                        (fieldOfView, orthographic, orthographicSize, nearClipPlane, farClipPlane,
                         clearFlags, backgroundColor, cullingMask, depth),

@@ -11,6 +11,7 @@
 #include <epoxy/gl.h>
 
 #include "platform/core/Engine.h"
+#include "platform/core/CallbackGuard.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/PlayerLoop.h"
@@ -121,9 +122,9 @@ void DispatchVisibility() {
       Component* c = ref.get();
       if (!c) continue;
       if (e.visible)
-        c->OnBecameVisible();
+        GuardedCall("OnBecameVisible", c, [c] { c->OnBecameVisible(); });
       else
-        c->OnBecameInvisible();
+        GuardedCall("OnBecameInvisible", c, [c] { c->OnBecameInvisible(); });
     }
   }
 }

@@ -3,9 +3,11 @@
 #include <stb_image.h>
 
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <memory>
 
+#include "platform/assets/MediaChecks.h"
 #include "platform/assets/Resources.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -66,8 +68,25 @@ Texture2D* Texture2D::Load(std::string_view path) {
   if (auto it = cache.find(path); it != cache.end()) return it->second;
   const std::string file = (Resources::Root() / std::string(path)).string();
   int w = 0, h = 0, n = 0;
+  std::vector<unsigned char> bytes;
+  std::string error;
+  if (!media::ReadFile(file, bytes, error)) {
+    Log::Error("Texture " + std::string(path) + ": " + error);
+    cache.emplace(std::string(path), nullptr);
+    return nullptr;
+  }
+  // The decoder allocates what the header claims: refuse a claim the file cannot back.
+  if (std::string bad = media::CheckPng(bytes.data(), bytes.size());
+      !bad.empty() && bytes.size() >= 8 && bytes[0] == 0x89) {
+    Log::Error("Texture " + std::string(path) + ": " + file + " " + bad);
+    cache.emplace(std::string(path), nullptr);
+    return nullptr;
+  }
   stbi_set_flip_vertically_on_load(1);  // row 0 at the bottom, as texture coordinates count
-  unsigned char* data = stbi_load(file.c_str(), &w, &h, &n, 4);
+  unsigned char* data = bytes.size() > static_cast<std::size_t>(INT32_MAX)
+                            ? nullptr
+                            : stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()),
+                                                    &w, &h, &n, 4);
   if (!data) {
     Log::Error("Texture " + std::string(path) + ": cannot read " + file + " (" +
                (stbi_failure_reason() ? stbi_failure_reason() : "unknown") + ")");

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstring>
 #include <ctime>
+#include <exception>
 #include <limits>
 #include <system_error>
 
@@ -45,8 +46,17 @@ struct Store {
   sqlite3_stmt* stmts[kStmtCount] = {};
   fs::path file;         // empty while in memory
   bool failing = false;  // an error was logged and nothing has succeeded since
+  // The open write group: its depth, and whether it must roll back (a write failed or an
+  // inner group was left by an exception). `opening` tells groups of a closed store apart.
+  int groupDepth = 0;
+  bool groupDoomed = false;
+  bool groupBegun = false;  // BEGIN succeeded; otherwise the writes stay one by one
+  unsigned opening = 0;
 
   void Close() {
+    ++opening;
+    groupDepth = 0;
+    groupDoomed = groupBegun = false;
     for (sqlite3_stmt*& stmt : stmts) {
       sqlite3_finalize(stmt);
       stmt = nullptr;
@@ -154,6 +164,7 @@ bool Finish(Bound& q, std::string_view what, std::string_view key) {
     return true;
   }
   Failed(what, key);
+  if (s_store.groupDepth > 0) s_store.groupDoomed = true;  // all of the group or none of it
   return false;
 }
 
@@ -475,6 +486,38 @@ bool Prefs::DeleteAll() {
   Bound q(kDeleteAll);
   return Finish(q, "delete", "*");
 }
+
+Prefs::WriteGroup::WriteGroup() : _uncaught(std::uncaught_exceptions()) {
+  sqlite3* db = Db();
+  _store = s_store.opening;
+  if (s_store.groupDepth++ > 0) return;
+  s_store.groupDoomed = false;
+  s_store.groupBegun =
+      db != nullptr && sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (!s_store.groupBegun)
+    Log::Error(std::string("prefs: cannot start a write group (") +
+               (db != nullptr ? sqlite3_errmsg(db) : "no database") +
+               "); its writes are made one by one");
+}
+
+Prefs::WriteGroup::~WriteGroup() {
+  if (_store != s_store.opening || s_store.groupDepth == 0) return;  // the store was closed
+  if (std::uncaught_exceptions() > _uncaught) s_store.groupDoomed = true;
+  if (--s_store.groupDepth > 0) return;
+  if (!s_store.groupBegun) return;
+  s_store.groupBegun = false;
+  sqlite3* db = s_store.db;
+  if (!s_store.groupDoomed &&
+      sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
+    return;
+  if (!s_store.groupDoomed)
+    Log::Error(std::string("prefs: cannot commit a write group (") + sqlite3_errmsg(db) +
+               "); none of its writes were kept");
+  sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  s_store.groupDoomed = false;
+}
+
+bool Prefs::InWriteGroup() { return s_store.groupDepth > 0; }
 
 fs::path Prefs::FilePath() { return s_store.file; }
 

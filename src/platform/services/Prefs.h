@@ -1,5 +1,6 @@
 // Player preferences: small typed key/value pairs kept in an SQLite file in the data folder.
-// Every write is on disk when the call returns. Nothing here throws; failures are logged.
+// Every write is on disk when the call returns (or when its write group ends). Nothing here
+// throws; failures are logged.
 #pragma once
 
 #include <filesystem>
@@ -32,6 +33,24 @@ class Prefs {
   static bool DeleteAll();
   // Writes are durable already; kept for callers that like an explicit save point.
   static void Save() {}
+
+  // Groups the writes made while it lives into one transaction (BEGIN IMMEDIATE ... COMMIT), so
+  // that a kill in between leaves all of them or none. Groups nest: an inner one joins the
+  // outermost, which commits. A group left by an exception, or one of whose writes failed, is
+  // rolled back whole. Closing the store while a group is open rolls it back too.
+  class WriteGroup {
+   public:
+    WriteGroup();
+    ~WriteGroup();
+    WriteGroup(const WriteGroup&) = delete;
+    WriteGroup& operator=(const WriteGroup&) = delete;
+
+   private:
+    int _uncaught;
+    unsigned _store;  // which opening of the store the group belongs to
+  };
+  // True while a group is open.
+  static bool InWriteGroup();
 
   // File in use, empty while in memory.
   static std::filesystem::path FilePath();

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/core/CallbackGuard.h"
 #include "platform/core/Engine.h"
 #include "platform/core/PlayerLoop.h"
 #include "platform/core/Time.h"
@@ -73,7 +74,8 @@ float Progress(const Core* c, float e) {
 
 // Runs one callback if it was set; `bit` says so without touching the extras.
 void Call(Core* c, ExtraBits bit, std::function<void()> Extras::*fn) {
-  if (c->extraBits & bit) (c->extras->*fn)();
+  if (c->extraBits & bit)
+    GuardedCall("a tween callback", c->target.get(), [&] { (c->extras->*fn)(); });
 }
 
 float TotalTime(const Core* c) {
@@ -166,12 +168,18 @@ void Walk(bool fixedStep, float scaled, float unscaled) {
   for (std::size_t i = 0; i < n; ++i) {
     Core* c = m.live[i];
     if (c->killed) continue;
-    if (fixedStep) {
-      if (c->update == UpdateType::Fixed) Step(c, scaled);
-    } else if (c->update == UpdateType::Normal) {
-      Step(c, scaled);
-    } else if (c->update == UpdateType::Unscaled) {
-      Step(c, unscaled);
+    try {
+      if (fixedStep) {
+        if (c->update == UpdateType::Fixed) Step(c, scaled);
+      } else if (c->update == UpdateType::Normal) {
+        Step(c, scaled);
+      } else if (c->update == UpdateType::Unscaled) {
+        Step(c, unscaled);
+      }
+    } catch (...) {
+      // A value setter threw: report it once and drop the tween rather than every frame.
+      detail::ReportCallbackError("a tween", c->target.get(), std::current_exception());
+      if (!c->killed) Unlink(c);
     }
   }
   --m.walking;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/assets/MediaChecks.h"
 #include "platform/assets/Resources.h"
 #include "platform/core/Log.h"
 #include "platform/render/Texture2D.h"
@@ -34,7 +35,9 @@ struct FontFace::Impl {
   int Index(char32_t cp) const {
     auto it = glyphIndex.find(cp);
     if (it != glyphIndex.end()) return it->second;
-    const int g = stbtt_FindGlyphIndex(&info, static_cast<int>(cp));
+    int g = stbtt_FindGlyphIndex(&info, static_cast<int>(cp));
+    // The character map may name any glyph; the metrics and outlines hold only numGlyphs.
+    if (g < 0 || g >= info.numGlyphs) g = 0;
     glyphIndex.emplace(cp, g);
     return g;
   }
@@ -44,17 +47,25 @@ FontFace::FontFace() : _impl(std::make_unique<Impl>()) {}
 FontFace::~FontFace() = default;
 
 std::unique_ptr<FontFace> FontFace::Load(const std::filesystem::path& file, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = "cannot read " + file.string();
+  std::vector<unsigned char> bytes;
+  if (!media::ReadFile(file, bytes, error)) return nullptr;
+  auto f = FromBytes(std::move(bytes), error);
+  if (!f) error = file.string() + " " + error;
+  return f;
+}
+
+std::unique_ptr<FontFace> FontFace::FromBytes(std::vector<unsigned char> bytes, std::string& error) {
+  std::unique_ptr<FontFace> f(new FontFace());
+  f->_impl->data = std::move(bytes);
+  const unsigned char* d = f->_impl->data.data();
+  // The rasteriser trusts every offset in the file: check them all first.
+  if (std::string bad = media::CheckTrueType(d, f->_impl->data.size()); !bad.empty()) {
+    error = bad;
     return nullptr;
   }
-  std::unique_ptr<FontFace> f(new FontFace());
-  f->_impl->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  const unsigned char* d = f->_impl->data.data();
-  const int offset = f->_impl->data.empty() ? -1 : stbtt_GetFontOffsetForIndex(d, 0);
+  const int offset = stbtt_GetFontOffsetForIndex(d, 0);
   if (offset < 0 || !stbtt_InitFont(&f->_impl->info, d, offset)) {
-    error = file.string() + " is not a TrueType font";
+    error = "is not a TrueType font";
     return nullptr;
   }
   stbtt_GetFontVMetrics(&f->_impl->info, &f->_impl->ascent, &f->_impl->descent, &f->_impl->lineGap);
@@ -203,18 +214,23 @@ Font* Font::Default() {
 }
 
 ui_detail::FontFace* Font::Face(FontStyle style) const {
-  const int i = style == FontStyle::Bold && !boldFile.empty() ? 1 : 0;
-  Loaded& l = _faces[i];
-  const std::string& path = i ? boldFile : file;
-  if (!l.tried || l.path != path) {
-    l.tried = true;
-    l.path = path;
-    std::string error;
-    l.face = ui_detail::FontFace::Load(Resources::Root() / path, error);
-    if (!l.face) Log::Error("Font " + GetName() + ": " + error);
-  }
-  if (!l.face && i == 1) return Face(FontStyle::Normal);
-  return l.face.get();
+  const auto load = [this](int i) -> ui_detail::FontFace* {
+    Loaded& l = _faces[i];
+    const std::string& path = i ? boldFile : file;
+    if (!l.tried || l.path != path) {
+      l.tried = true;
+      l.path = path;
+      std::string error;
+      l.face = ui_detail::FontFace::Load(Resources::Root() / path, error);
+      if (!l.face) Log::Error("Font " + GetName() + ": " + error);
+    }
+    return l.face.get();
+  };
+  // A face that cannot be read falls back to the other one.
+  const int want = style == FontStyle::Bold && !boldFile.empty() ? 1 : 0;
+  if (ui_detail::FontFace* f = load(want)) return f;
+  if (boldFile.empty()) return nullptr;
+  return load(1 - want);
 }
 
 }  // namespace aegis

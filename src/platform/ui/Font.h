@@ -55,6 +55,8 @@ class FontFace {
  public:
   // nullptr (and `error` set) when the file cannot be read or is not a font.
   static std::unique_ptr<FontFace> Load(const std::filesystem::path& file, std::string& error);
+  // The same from the file's bytes; `error` then starts with what is wrong, without a file name.
+  static std::unique_ptr<FontFace> FromBytes(std::vector<unsigned char> bytes, std::string& error);
   ~FontFace();
   FontFace(const FontFace&) = delete;
   FontFace& operator=(const FontFace&) = delete;

@@ -317,7 +317,15 @@ TEST_F(AudioFiles, ClipAssetNamesItsSoundFile) {
 
 TEST_F(AudioFiles, BadSoundFileIsOneErrorNamingIt) {
   std::ofstream(_dir / "noise.wav") << "RIFF but not really";
-  for (const fs::path& file : {_dir / "noise.wav", _dir / "absent.ogg"}) {
+  // A short file whose header claims 2 GB of samples: refused before anything is allocated.
+  WriteWav(_dir / "huge.wav", 22050, 1, 100);
+  {
+    std::fstream f(_dir / "huge.wav", std::ios::binary | std::ios::in | std::ios::out);
+    const std::uint32_t claim = 2'000'000'000u;
+    f.seekp(40);
+    f.write(reinterpret_cast<const char*>(&claim), 4);
+  }
+  for (const fs::path& file : {_dir / "noise.wav", _dir / "absent.ogg", _dir / "huge.wav"}) {
     Log::Capture capture;
     EXPECT_EQ(AudioClip::LoadFile(file), nullptr);
     ASSERT_EQ(capture.lines().size(), 1u);

@@ -27,6 +27,7 @@ class Listener : public Behaviour {
   void Score(int v) { trace->push_back(GetName() + " score " + std::to_string(v)); }
   void Label(std::string s) { trace->push_back(GetName() + " label " + s); }
 };
+AEGIS_NAME_CLASS(Listener);
 BOOST_DESCRIBE_STRUCT(Listener, (Behaviour), (Open, Score, Label))
 
 class Button : public Behaviour {

@@ -362,6 +362,34 @@ struct Target : Behaviour {
   BOOST_DESCRIBE_CLASS(Target, (Behaviour), (got, SetCount, SetText, Bump), (), (text))
 };
 
+struct Unnamed : Behaviour {
+  BOOST_DESCRIBE_CLASS(Unnamed, (Behaviour), (), (), ())
+};
+struct Spelled : Behaviour {};
+struct Qualified : Behaviour {};
+AEGIS_REGISTER_CLASS(Spelled);
+
+}  // namespace
+}  // namespace aegis
+
+AEGIS_REGISTER_CLASS(aegis::Qualified);
+
+namespace aegis {
+namespace {
+
+// Class names are the spelling a class is registered with, whatever the compiler calls it
+// (these live in an anonymous namespace); an unregistered class has none.
+TEST(CoreReflection, ClassNamesComeFromRegistration) {
+  EXPECT_EQ(ClassOf<Spelled>()->name, "Spelled");
+  EXPECT_EQ(ClassOf<Spelled>()->fullName, "aegis.Spelled");
+  EXPECT_EQ(ClassOf<Qualified>()->name, "Qualified");
+  EXPECT_EQ(ClassOf<Qualified>()->fullName, "aegis.Qualified");
+  EXPECT_EQ(ClassRegistry::Find("Spelled"), ClassOf<Spelled>());
+  EXPECT_EQ(ClassRegistry::Find("aegis.Qualified"), ClassOf<Qualified>());
+  EXPECT_EQ(ClassOf<Unnamed>()->name, "");
+  EXPECT_EQ(ClassOf<Unnamed>()->Label(), "unregistered Behaviour");
+}
+
 TEST(CoreReflection, CallsOperationsByNameWithConvertedArguments) {
   testing::TestWorld world;
   auto* t = GameObject::Create("t")->AddComponent<Target>();

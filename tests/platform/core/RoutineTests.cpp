@@ -35,6 +35,7 @@ class Host : public Behaviour {
     if (trace) trace->push_back(At(what));
   }
 };
+AEGIS_NAME_CLASS(Host);
 
 // Sets a flag when the routine frame holding it is destroyed.
 struct Sentinel {
@@ -483,6 +484,7 @@ class Caller : public Behaviour {
   void Third() { trace->push_back(At("third")); }
   void Take(int) {}
 };
+AEGIS_NAME_CLASS(Caller);
 BOOST_DESCRIBE_STRUCT(Caller, (Behaviour), (Ping, Pong, Third, Take))
 
 class InvokeTest : public ::testing::Test {

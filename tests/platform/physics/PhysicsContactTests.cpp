@@ -1,6 +1,8 @@
 // Trigger and collision reports: who is told, how often, and what layers allow.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "PhysicsTestSupport.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
@@ -153,6 +155,40 @@ TEST(PhysicsTriggers, CallbacksMayRemoveWhatTheyTouch) {
   }
 }
 
+// A contact callback that throws is reported with its class and object; the components after
+// it, and the other side of the pair, are still told.
+class ThrowsOnContact : public Behaviour {
+ public:
+  void OnTriggerEnter(Collider*) override { throw std::runtime_error("bad zone"); }
+  void OnCollisionEnter(const Collision&) override { throw std::runtime_error("bad floor"); }
+};
+AEGIS_NAME_CLASS(ThrowsOnContact);
+
+TEST(PhysicsTriggers, ThrowingCallbacksAreReportedAndOthersStillHear) {
+  testing::TestWorld world;
+  Log::Capture log;
+  GameObject* zone = GameObject::Create("Zone");
+  AddBox(zone, {4, 4, 4}, true);
+  zone->AddComponent<ThrowsOnContact>();
+  auto* after = zone->AddComponent<testing::ContactLog>();
+  auto ball = MakeThing("Ball", {0, 0, 0}, BodyKind::Dynamic);
+  AddSphere(ball.go, 0.3f);
+  ball.go->AddComponent<ThrowsOnContact>();
+  auto floor = MakeThing("Floor", {0, -1.5f, 0}, BodyKind::None);
+  AddBox(floor.go, {10, 1, 10});
+  ball.rb->SetUseGravity(true);
+  world.Step(60);
+  EXPECT_EQ(after->events, Events{"enter Ball"});
+  EXPECT_EQ(ball.log->Count("enter Zone"), 1);
+  EXPECT_EQ(ball.log->Count("collision Floor"), 1);
+  EXPECT_EQ(floor.log->Count("collision Ball"), 1);
+  EXPECT_EQ(log.Count(LogLevel::Error), 3u);  // the zone's enter, the ball's enter and landing
+  EXPECT_TRUE(log.Contains(LogLevel::Error,
+                           "Exception in OnTriggerEnter of ThrowsOnContact on 'Zone': bad zone"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error,
+                           "Exception in OnCollisionEnter of ThrowsOnContact on 'Ball': bad floor"));
+}
+
 TEST(PhysicsTriggers, TriggerOnASolidBodyRidesAlongAtItsOffset) {
   testing::TestWorld world;
   world.frameTime = 0.02f;
@@ -229,8 +265,13 @@ TEST(PhysicsLayers, SolverPassesComeFromSettingsAndResetWithTheEngine) {
     settings.solverIterations = 4;
     Physics::Apply(settings);
     EXPECT_EQ(Physics::solverIterations(), 4);
+    Log::Capture log;
     Physics::SetSolverIterations(0);
     EXPECT_EQ(Physics::solverIterations(), 1) << "at least one pass";
+    settings.solverIterations = 2'000'000'000;  // would hang every step
+    Physics::Apply(settings);
+    EXPECT_EQ(Physics::solverIterations(), PhysicsSettings::kMaxSolverIterations);
+    EXPECT_EQ(log.Count(LogLevel::Error), 2u);
   }
   testing::TestWorld fresh;
   EXPECT_EQ(Physics::solverIterations(), 10);

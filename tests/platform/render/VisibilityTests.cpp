@@ -2,10 +2,12 @@
 // still culls, as in any headless run).
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/Mesh.h"
@@ -195,6 +197,24 @@ TEST_F(RenderVisibility, CallbacksMayDestroyOrSwitchOffObjects) {
   EXPECT_EQ(Frame(), Log{}) << "an inactive object hears nothing";
   a->SetActive(true);
   EXPECT_EQ(Frame(), Log{"a visible"}) << "back in view after being switched on";
+}
+
+class ThrowsWhenSeen : public Behaviour {
+ public:
+  void OnBecameVisible() override { throw std::runtime_error("no sprite"); }
+};
+AEGIS_NAME_CLASS(ThrowsWhenSeen);
+
+TEST_F(RenderVisibility, ThrowingCallbackIsReportedAndSiblingsStillHear) {
+  aegis::Log::Capture capture;
+  GameObject* a = CreatePrimitive(PrimitiveType::Cube, "a");
+  a->transform->SetPosition({0, 0, 10});
+  a->AddComponent<ThrowsWhenSeen>();
+  a->AddComponent<VisibilityLog>()->log = &log;
+  EXPECT_EQ(Frame(), Log{"a visible"});
+  EXPECT_EQ(capture.Count(LogLevel::Error), 1u);
+  EXPECT_TRUE(capture.Contains(LogLevel::Error,
+                               "Exception in OnBecameVisible of ThrowsWhenSeen on 'a': no sprite"));
 }
 
 }  // namespace

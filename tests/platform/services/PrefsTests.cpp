@@ -15,6 +15,7 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -282,6 +283,108 @@ TEST_F(PrefsTest, WriteSurvivesSigkillRightAfterItReturns) {
   EXPECT_EQ(Prefs::GetString("name"), "after");
   EXPECT_TRUE(capture.lines().empty());
   EXPECT_TRUE(DamagedFiles().empty());
+}
+
+// The level advance's counters, as a write group. Each row ends the group its own way; the
+// store must then hold all three new values or all three old ones.
+struct GroupEnd {
+  const char* name;
+  bool killMidGroup;  // SIGKILL between the second and third write
+  bool throwMidGroup;
+  bool nested;  // the writes sit in an inner group
+  bool kept;
+};
+
+class PrefsWriteGroup : public testing::TestWithParam<GroupEnd> {
+ protected:
+  void SetUp() override {
+    Prefs::Close();
+    std::string pattern = (fs::temp_directory_path() / "aegis-group-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    _dir = pattern;
+  }
+  void TearDown() override {
+    Prefs::Close();
+    fs::remove_all(_dir);
+  }
+  fs::path _dir;
+};
+
+void Advance(const GroupEnd& c) {
+  Prefs::WriteGroup outer;
+  std::optional<Prefs::WriteGroup> inner;
+  if (c.nested) inner.emplace();
+  Prefs::SetString("LEVELNUM", "8");
+  Prefs::SetInt("LevelNumberG", 7);
+  if (c.killMidGroup) raise(SIGKILL);
+  if (c.throwMidGroup) throw std::runtime_error("popup gone");
+  Prefs::SetInt("l", 7);
+}
+
+TEST_P(PrefsWriteGroup, KeepsAllOrNone) {
+  const GroupEnd& c = GetParam();
+  {
+    Log::Capture quiet;
+    ASSERT_TRUE(Prefs::Open(_dir));
+    Prefs::SetString("LEVELNUM", "7");
+    Prefs::SetInt("LevelNumberG", 6);
+    Prefs::SetInt("l", 6);
+    Prefs::Close();
+  }
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    Log::Capture quiet;
+    Prefs::Open(_dir);
+    try {
+      Advance(c);
+    } catch (const std::runtime_error&) {
+    }
+    // Ends without closing the store, as a killed game would.
+    raise(SIGKILL);
+    _exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "child status " << status;
+
+  Log::Capture capture;
+  ASSERT_TRUE(Prefs::Open(_dir));
+  EXPECT_EQ(Prefs::GetString("LEVELNUM"), c.kept ? "8" : "7");
+  EXPECT_EQ(Prefs::GetInt("LevelNumberG"), c.kept ? 7 : 6);
+  EXPECT_EQ(Prefs::GetInt("l"), c.kept ? 7 : 6);
+  EXPECT_FALSE(Prefs::InWriteGroup());
+  EXPECT_TRUE(capture.lines().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, PrefsWriteGroup,
+    testing::Values(GroupEnd{"Completed", false, false, false, true},
+                    GroupEnd{"CompletedNested", false, false, true, true},
+                    GroupEnd{"KilledMidGroup", true, false, false, false},
+                    GroupEnd{"KilledMidNestedGroup", true, false, true, false},
+                    GroupEnd{"ThrownMidGroup", false, true, false, false},
+                    GroupEnd{"ThrownMidNestedGroup", false, true, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Closing the store with a group open (the last-resort exit) rolls it back; the group's end
+// afterwards touches nothing, and the store takes new writes.
+TEST_F(PrefsTest, ClosingWithAGroupOpenRollsItBack) {
+  ASSERT_TRUE(Prefs::Open(_dir));
+  Prefs::SetInt("l", 1);
+  {
+    Prefs::WriteGroup group;
+    Prefs::SetInt("l", 2);
+    EXPECT_EQ(Prefs::GetInt("l"), 2) << "reads inside a group see its writes";
+    Prefs::Close();
+    ASSERT_TRUE(Prefs::Open(_dir));
+  }
+  EXPECT_EQ(Prefs::GetInt("l"), 1);
+  EXPECT_FALSE(Prefs::InWriteGroup());
+  EXPECT_TRUE(Prefs::SetInt("l", 3));
+  Prefs::Close();
+  ASSERT_TRUE(Prefs::Open(_dir));
+  EXPECT_EQ(Prefs::GetInt("l"), 3);
 }
 
 TEST_F(PrefsTest, TwoProcessesWritingAtOnceLoseNothing) {

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/tween/Tweens.h"
@@ -385,6 +387,32 @@ TEST_F(TweenTest, IntAndVectorValuesInterpolate) {
   EXPECT_EQ(color, Color(0.25f, 0.25f, 0.25f, 1.f));
   world.Step(3);
   EXPECT_EQ(count, 20);
+}
+
+// A throwing callback or value setter is reported; the other tweens of the walk go on, and a
+// tween whose setter threw is dropped rather than failing every frame.
+TEST(TweenGuard, ThrowingCallbacksAreReportedAndOtherTweensRun) {
+  testing::TestWorld world;
+  Log::Capture log;
+  GameObject* go = GameObject::Create("mover");
+  int setterCalls = 0;
+  Tweens::Value(0.f, 1.f, 1.f, [&](float) {
+    ++setterCalls;
+    throw std::runtime_error("bad setter");
+  });
+  Tweens::Move(go->transform, {0, 0, 1}, 0.1f).OnComplete([] {
+    throw std::runtime_error("bad complete");
+  });
+  float last = -1.f;
+  Tweens::Value(0.f, 1.f, 0.2f, [&](float v) { last = v; });
+  world.Step(30);
+  EXPECT_EQ(setterCalls, 1);
+  EXPECT_FLOAT_EQ(go->transform->position().z, 1.f);
+  EXPECT_FLOAT_EQ(last, 1.f);
+  EXPECT_EQ(log.Count(LogLevel::Error), 2u);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "bad setter"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error,
+                           "Exception in a tween callback of Transform on 'mover': bad complete"));
 }
 
 }  // namespace

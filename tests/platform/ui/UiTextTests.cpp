@@ -2,9 +2,16 @@
 // and best fit, and glyphs that exist for every letter the game writes.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "UiTestSupport.h"
+#include "platform/assets/Resources.h"
+#include "platform/core/Log.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/TextLayout.h"
@@ -56,6 +63,47 @@ class UiText : public ::testing::Test {
     return ends;
   }
 };
+
+// A font file that cannot be used is one error line naming it; the other face stands in, and
+// with neither there is no face (and no crash).
+TEST(UiFontFile, TruncatedFaceFallsBackToTheOther) {
+  testing::TestWorld world;
+  namespace fs = std::filesystem;
+  std::string pattern = (fs::temp_directory_path() / "aegis-font-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const fs::path dir = pattern;
+  const fs::path fonts = fs::path(AEGIS_SOURCE_DIR) / "assets/Fonts";
+  fs::copy_file(fonts / "DejaVuSans-Bold.ttf", dir / "bold.ttf");
+  {
+    std::ifstream in(fonts / "DejaVuSans.ttf", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream(dir / "cut.ttf", std::ios::binary) << bytes.substr(0, bytes.size() * 6 / 10);
+  }
+  Resources::SetRoot(dir);
+  Font font;
+  font.SetName("Game");
+  font.file = "cut.ttf";
+  font.boldFile = "bold.ttf";
+  {
+    Log::Capture log;
+    ui_detail::FontFace* face = font.Face(FontStyle::Normal);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face, font.Face(FontStyle::Bold));
+    EXPECT_GT(face->Advance(U'Щ', 40), 0.f);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, (dir / "cut.ttf").string()));
+  }
+  Font none;
+  none.file = "cut.ttf";
+  none.boldFile = "missing.ttf";
+  {
+    Log::Capture log;
+    EXPECT_EQ(none.Face(FontStyle::Bold), nullptr);
+    EXPECT_EQ(log.lines().size(), 2u);
+  }
+  Resources::SetRoot({});
+  fs::remove_all(dir);
+}
 
 TEST_F(UiText, LatinAndCyrillicWrapInsideTheWidth) {
   const std::string s =
