@@ -18,6 +18,10 @@ set(AEGIS_TEST_TABLE
   test_combat     combat            aegis_combat
   test_devtools   devtools          aegis_devtools
   test_world      world             aegis_world
+  test_util       util              aegis_util
+  test_damage     damage            aegis_damage
+  test_spells     spells            aegis_spells
+  test_arena      arena             aegis_arena
 )
 list(LENGTH AEGIS_TEST_TABLE _n)
 math(EXPR _last "${_n} - 1")
