@@ -43,7 +43,7 @@ aegis_optional_module(aegis_combat combat aegis_core aegis_physics aegis_render 
 aegis_optional_module(aegis_control control aegis_core aegis_physics aegis_input aegis_config)
 aegis_optional_module(aegis_util util aegis_core aegis_physics aegis_render)
 aegis_optional_module(aegis_damage damage aegis_core aegis_physics aegis_game_audio aegis_util)
-aegis_optional_module(aegis_spells spells aegis_core aegis_assets aegis_physics aegis_render aegis_config aegis_game_audio aegis_util aegis_damage)
+aegis_optional_module(aegis_spells spells aegis_core aegis_assets aegis_physics aegis_render aegis_ui aegis_config aegis_game_audio aegis_util aegis_damage)
 aegis_optional_module(aegis_arena arena aegis_core aegis_assets aegis_physics aegis_render aegis_input aegis_ui aegis_game aegis_combat aegis_spells)
 aegis_optional_module(aegis_devtools devtools aegis_core aegis_input aegis_render aegis_physics aegis_config aegis_game aegis_game_ui aegis_combat aegis_control)
 aegis_optional_module(aegis_world world aegis_core aegis_game)

@@ -9,6 +9,7 @@
 #include <limits>
 #include <optional>
 #include <span>
+#include <type_traits>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
@@ -63,8 +64,9 @@ struct TransformExtensions {
     return best;
   }
 
-  // The component whose object is nearest to p and for which `skip` does not hold, no farther
-  // than maxDistance; null when there is none.
+  // The component whose object is nearest to p and for which `skip` (called with the component,
+  // or with the component and its position) does not hold, no farther than maxDistance; null
+  // when there is none.
   template <class Range, class Skip>
   static auto FindClosed(const Range& components, const Vector3& p, Skip&& skip,
                          float maxDistance = std::numeric_limits<float>::infinity())
@@ -76,8 +78,14 @@ struct TransformExtensions {
     bool any = false;
     for (const auto& entry : components) {
       Ptr c = detail::RawPtr(entry);
-      if (!c || skip(c)) continue;
-      const float sq = (c->transform->position() - p).sqrMagnitude();
+      if (!c) continue;
+      const Vector3 at = c->transform->position();
+      if constexpr (std::is_invocable_v<Skip&, Ptr, const Vector3&>) {
+        if (skip(c, at)) continue;
+      } else {
+        if (skip(c)) continue;
+      }
+      const float sq = (at - p).sqrMagnitude();
       if (sq < bestSq || (!any && sq <= bestSq)) {
         bestSq = sq;
         best = c;
