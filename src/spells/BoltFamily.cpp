@@ -27,7 +27,7 @@ void LightingProjectile::OnEnterToTarget(Damageable* d) {
   PlayHitEffect();
   // Removed at the end of the frame; the turn below still happens, and IsEnding keeps the
   // bolt from hitting anything else meanwhile.
-  if (_currentRicochetCount <= 0) Object::Destroy(gameObject);
+  if (_currentRicochetCount <= 0) EndAfterHit();
   auto* data = dynamic_cast<const LightingData*>(SpellData.get());
   const float reach = data ? data->MAXDistanceToRicochet() : 0.f;
   const Vector3 at = Position();

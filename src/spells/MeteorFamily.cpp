@@ -42,8 +42,7 @@ void MeteorProjectile::InitMeteor(float angle) {
   if (!v) {
     Log::Error("Meteor '" + GetName() + "': no trajectory from " + Text(at) + " to " + Text(aim) +
                " at " + std::to_string(angle) + " degrees; it is removed");
-    _effectFrame = Time::frameCount;  // nothing landed: no effect
-    Object::Destroy(gameObject);
+    EndAfterHit();  // nothing landed: no effect
     return;
   }
   _velocity = *v;
@@ -57,7 +56,7 @@ float MeteorProjectile::MoveTick(float dt, float speed) {
   auto* data = dynamic_cast<const MeteorData*>(SpellData.get());
   if (data && p.y <= data->Stats().DestroyYPos()) {
     Burst(p, data->Stats());
-    Object::Destroy(gameObject);
+    EndAfterHit();  // the scaled impact stands for the end
   }
   return step;
 }
@@ -79,7 +78,6 @@ void MeteorProjectile::Burst(const Vector3& at, const MeteorStats& stats) {
       DealDamage(d);
     }
   }
-  _effectFrame = Time::frameCount;  // the scaled impact stands for the end
   if (GameObject* original = HitTemplate()) {
     GameObject* fx = Instantiate(original, at, Quaternion::identity);
     fx->transform->SetLocalScale(Vector3::one * (1.5f * stats.Aoe()));

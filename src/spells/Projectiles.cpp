@@ -80,7 +80,7 @@ float SimpleProjectile::MoveTick(float dt, float speed) {
 void SimpleProjectile::OnEnterToTarget(Damageable* d) {
   DealDamage(d);
   PlayHitEffect();
-  Object::Destroy(gameObject);
+  EndAfterHit();
 }
 
 void SimpleProjectile::DealDamage(Damageable* d) {
@@ -95,7 +95,6 @@ void SimpleProjectile::DealDamage(Damageable* d) {
 }
 
 GameObject* SimpleProjectile::PlayHitEffect() {
-  _effectFrame = Time::frameCount;
   GameObject* original = _hitTemplate.get();
   if (!original) return nullptr;
   return Instantiate(original, transform->position(), transform->rotation());
@@ -103,7 +102,7 @@ GameObject* SimpleProjectile::PlayHitEffect() {
 
 void SimpleProjectile::OnDestroy() {
   Scene* scene = gameObject->scene();
-  if (!scene || scene->isTemplateStore || _effectFrame == Time::frameCount) return;
+  if (!scene || scene->isTemplateStore || _endShown) return;
   PlayHitEffect();
 }
 

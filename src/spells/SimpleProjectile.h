@@ -32,8 +32,13 @@ class SimpleProjectile : public ProjectileBase {
  protected:
   // Creates the hit effect at the projectile's place; returns it (null without a template).
   GameObject* PlayHitEffect();
-  // The frame of the last effect: an end in that same frame shows none of its own.
-  std::int64_t _effectFrame = -1;
+  // Ends the projectile after its last hit has shown its effect (or when it must show none):
+  // the end then adds no effect of its own.
+  void EndAfterHit() {
+    _endShown = true;
+    Object::Destroy(gameObject);
+  }
+  bool _endShown = false;
 };
 
 }  // namespace aegis

@@ -25,6 +25,7 @@ class SpellCollector : public Behaviour {
   Ref<Transform> _weaponParent;
   Ref<Damageable> damageable;
   bool _isAutoChangeWeapon = true;
+  Ref<SpellsConfig> _config;  // "Configs/SpellsConfig" unless set before creation
 
   Event<> OnWeaponShot;
   Event<bool> OnShot;  // true: started shooting, false: stopped
@@ -84,7 +85,6 @@ class SpellCollector : public Behaviour {
   Ref<WeaponBase> _selectedWeaponBase;
   Ref<WeaponBase> _selectedWeaponTemplate;
   Ref<WeaponBase> _activatedSpell;
-  Ref<SpellsConfig> _config;
   Event<int>::Token _selectedToken = 0;
   Event<int>::Token _activatedToken = 0;
 };
