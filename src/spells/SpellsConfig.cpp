@@ -155,7 +155,8 @@ int SpellsConfig::Check() {
     };
     const SpellDataBase* data = s.Data();
     if (!data) {
-      report("_spellData", "missing");
+      // A value the loader could not read was reported by it already.
+      if (loadErrors() == 0) report("_spellData", "missing");
       return false;
     }
     if (!data->WeaponBaseTemplate()) report("_spellData._weaponBaseTemplate", "missing");
