@@ -13,19 +13,20 @@ AEGIS_REGISTER_CLASS(aegis::Damageable);
 namespace aegis {
 
 namespace {
-const std::vector<Damageable*>& Empty() {
-  static const std::vector<Damageable*> empty;
+const DamageableTeamList& Empty() {
+  static const DamageableTeamList empty;
   return empty;
 }
 }  // namespace
 
-std::map<Team, std::vector<Damageable*>>& Damageable::_Registry() {
-  if (!_allDamagableByTeam) _allDamagableByTeam = std::make_unique<std::map<Team, std::vector<Damageable*>>>();
+std::map<Team, DamageableTeamList>& Damageable::_Registry() {
+  if (!_allDamagableByTeam)
+    _allDamagableByTeam = std::make_unique<std::map<Team, DamageableTeamList>>();
   return *_allDamagableByTeam;
 }
 
 DamageableList Damageable::GetAllEnemysOfTeam(Team team) {
-  const auto live = [](Team t) -> const std::vector<Damageable*>& {
+  const auto live = [](Team t) -> const DamageableTeamList& {
     if (!_allDamagableByTeam) return Empty();
     auto it = _allDamagableByTeam->find(t);
     return it == _allDamagableByTeam->end() ? Empty() : it->second;
@@ -34,9 +35,11 @@ DamageableList Damageable::GetAllEnemysOfTeam(Team team) {
     case Team::Player: return DamageableList::Live(live(Team::Enemy));
     case Team::Enemy: return DamageableList::Live(live(Team::Player));
     case Team::Neitral: {
-      std::vector<Damageable*> both = live(Team::Player);
-      const auto& enemies = live(Team::Enemy);
-      both.insert(both.end(), enemies.begin(), enemies.end());
+      DamageableTeamList both = live(Team::Player);
+      const DamageableTeamList& enemies = live(Team::Enemy);
+      both.items.insert(both.items.end(), enemies.items.begin(), enemies.items.end());
+      both.transforms.insert(both.transforms.end(), enemies.transforms.begin(),
+                             enemies.transforms.end());
       return DamageableList::Fresh(std::move(both));
     }
   }
@@ -52,14 +55,19 @@ void Damageable::Awake() {
 }
 
 void Damageable::OnEnable() {
-  _Registry()[CurrentTeam()].push_back(this);
+  DamageableTeamList& list = _Registry()[CurrentTeam()];
+  list.items.push_back(this);
+  list.transforms.push_back(transform);
   OnCreate.Invoke(this);
 }
 
 void Damageable::OnDisable() {
-  auto& list = _Registry()[CurrentTeam()];
-  auto it = std::find(list.begin(), list.end(), this);
-  if (it != list.end()) list.erase(it);
+  DamageableTeamList& list = _Registry()[CurrentTeam()];
+  auto it = std::find(list.items.begin(), list.items.end(), this);
+  if (it != list.items.end()) {
+    list.transforms.erase(list.transforms.begin() + (it - list.items.begin()));
+    list.items.erase(it);
+  }
   OnDestroy.Invoke(this);
 }
 

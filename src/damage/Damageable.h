@@ -23,24 +23,35 @@ namespace aegis {
 class DamagablesEffect;
 class Damageable;
 
+// A team's list in the registry: the damageables in the order they were enabled and, beside
+// them, their transforms, so that searches read positions without a stop at each damageable.
+struct DamageableTeamList {
+  std::vector<Damageable*> items;
+  std::vector<Transform*> transforms;
+};
+
 // The enemies of a team as GetAllEnemysOfTeam hands them out: the registry's own live list
 // (never copied; do not hold it across calls that may enable or disable damageables), or, for
 // Neitral, a fresh list the caller owns.
 class DamageableList {
  public:
   using const_iterator = Damageable* const*;
-  static DamageableList Live(const std::vector<Damageable*>& live) {
+  static DamageableList Live(const DamageableTeamList& live) {
     DamageableList l;
     l._live = &live;
     return l;
   }
-  static DamageableList Fresh(std::vector<Damageable*> fresh) {
+  static DamageableList Fresh(DamageableTeamList fresh) {
     DamageableList l;
     l._fresh = std::move(fresh);
     return l;
   }
 
-  const std::vector<Damageable*>& items() const { return _live ? *_live : _fresh; }
+  const std::vector<Damageable*>& items() const { return _live ? _live->items : _fresh.items; }
+  // transforms()[i] is items()[i]'s.
+  const std::vector<Transform*>& transforms() const {
+    return _live ? _live->transforms : _fresh.transforms;
+  }
   const_iterator begin() const { return items().data(); }
   const_iterator end() const { return items().data() + items().size(); }
   std::size_t size() const { return items().size(); }
@@ -55,12 +66,12 @@ class DamageableList {
       _fresh = *_live;
       _live = nullptr;
     }
-    return _fresh;
+    return _fresh.items;
   }
 
  private:
-  const std::vector<Damageable*>* _live = nullptr;
-  std::vector<Damageable*> _fresh;
+  const DamageableTeamList* _live = nullptr;
+  DamageableTeamList _fresh;
 };
 
 class Damageable : public Behaviour {
@@ -123,14 +134,14 @@ class Damageable : public Behaviour {
                        ())
 
   // Lists by team, made on first use; a team's list lives once made.
-  static std::map<Team, std::vector<Damageable*>>& _Registry();
+  static std::map<Team, DamageableTeamList>& _Registry();
 
  private:
   bool _isAlive = false;
   int _hp = 0;
   Vector3 _ragdollDir;
   std::vector<Ref<DamagablesEffect>> _damagablesEffects;
-  inline static std::unique_ptr<std::map<Team, std::vector<Damageable*>>> _allDamagableByTeam;
+  inline static std::unique_ptr<std::map<Team, DamageableTeamList>> _allDamagableByTeam;
   void SetHPWide(long long value);
 };
 

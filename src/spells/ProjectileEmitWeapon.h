@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cmath>
+#include <optional>
 
 #include "platform/core/Instantiate.h"
 #include "platform/core/Log.h"
@@ -57,23 +58,27 @@ class ProjectileEmitWeapon : public WeaponBase {
     if (IsAutoShot) RequestShot();
   }
 
-  BOOST_DESCRIBE_CLASS(ProjectileEmitWeapon, (WeaponBase), (_projectileTemplate, IsAutoShot), (),
-                       ())
-
- protected:
   // The nearest living enemy in the range box, or null. Walks the live registry list once.
   Damageable* FindTarget(const StatBase& stat) const {
     const Vector3 at = transform->position();
     const Vector2 box = stat.Distance();
     const float hx = box.x * 0.5f, hz = box.y * 0.5f;
     const DamageableList enemies = Damageable::GetAllEnemysOfTeam(CurrentTeam());
-    return TransformExtensions::FindClosed(
-        enemies, at, [&](const Damageable* d, const Vector3& p) {
-          return !d->IsAlive() || std::fabs(p.x - at.x) > hx || std::fabs(p.y - at.y) > 50.f ||
-                 std::fabs(p.z - at.z) > hz;
+    const auto& items = enemies.items();
+    // Positions come from the transforms the registry keeps beside its damageables.
+    const std::optional<std::size_t> i = TransformExtensions::FindClosedIndex(
+        enemies.transforms(), at, [&](std::size_t k, const Vector3& p) {
+          const bool outside = (std::fabs(p.x - at.x) > hx) | (std::fabs(p.z - at.z) > hz) |
+                               (std::fabs(p.y - at.y) > 50.f);  // one branch, not three
+          return outside || !items[k]->IsAlive();
         });
+    return i ? items[*i] : nullptr;
   }
 
+  BOOST_DESCRIBE_CLASS(ProjectileEmitWeapon, (WeaponBase), (_projectileTemplate, IsAutoShot), (),
+                       ())
+
+ protected:
   Vector3 _dir;
 
  private:

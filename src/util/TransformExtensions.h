@@ -102,6 +102,26 @@ struct TransformExtensions {
   static auto FindClosed(const Range& components, const Vector3& p, float maxDistance) {
     return FindClosed(components, p, [](const auto*) { return false; }, maxDistance);
   }
+  // Over transforms: the index of the nearest one for which skip(index, position) does not
+  // hold, no farther than maxDistance; nothing when there is none. For lists that keep their
+  // objects' transforms beside them.
+  template <class Skip>
+  static std::optional<std::size_t> FindClosedIndex(
+      std::span<Transform* const> transforms, const Vector3& p, Skip&& skip,
+      float maxDistance = std::numeric_limits<float>::infinity()) {
+    std::optional<std::size_t> best;
+    float bestSq = maxDistance < 0.f ? -1.f : maxDistance * maxDistance;
+    for (std::size_t i = 0; i < transforms.size(); ++i) {
+      const Vector3 at = transforms[i]->position();
+      const float sq = (at - p).sqrMagnitude();
+      // Distance first: once a near one is found, most fail here and `skip` is not asked.
+      if (!(sq < bestSq || (!best && sq <= bestSq)) || skip(i, at)) continue;
+      bestSq = sq;
+      best = i;
+    }
+    return best;
+  }
+
   // Skipping the members of `except`.
   template <class Range, class Except>
   static auto FindClosedExcept(const Range& components, const Vector3& p, const Except& except) {
