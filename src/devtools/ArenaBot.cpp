@@ -12,8 +12,9 @@
 namespace aegis {
 namespace {
 
-// Water twice (cascade), Fire (steam), Fire twice more (laser, firestorm), Lighting twice
-// (air strike), Water (pulse), then around again.
+// Each pickup crafts with the ones before it: Water (the water bolt), Water (cascade), Fire
+// (steam), Fire (laser), Fire (firestorm, a meteor), Lighting (chain lightning), Lighting (air
+// strike), Water (pulse), then around again.
 constexpr std::array<PickupType, 8> kPlan = {PickupType::Water,    PickupType::Water,
                                              PickupType::Fire,     PickupType::Fire,
                                              PickupType::Fire,     PickupType::Lighting,
