@@ -183,7 +183,7 @@ def templates():
                  "center": [0, height / 2, 0]},
                 {"$type": "Damageable", "id": "hp", "_team": "Enemy", "_maxHp": hp},
                 {"$type": "RepulsionDamagableEffect", "id": "push"},
-                {"$type": "DamageCollider", "_attachedTeam": "Enemy", "_damageCount": 2,
+                {"$type": "DamageCollider", "_attachedTeam": "Enemy", "_damageCount": 1,
                  "_force": 3},
                 {"$type": "ArenaEnemy", "damageable": "#hp", "rb": "#rb", "push": "#push",
                  "deathTemplate": "@Templates/Arena/EnemyPop", "speed": speed}],
@@ -195,8 +195,8 @@ def templates():
                  "children": [shape("back", "Cube", "BarBack", scale=(1.05, 0.06, 0.2), shadows=False),
                               shape("fill", "Cube", "BarEnemy", (0, 0.02, 0), (1, 0.07, 0.16),
                                     shadows=False)]}]}]}
-    t["Arena/Grunt"] = enemy("Grunt", 6, 1.7, 0.4, 1.6, "Grunt", "A quick, frail enemy.")
-    t["Arena/Brute"] = enemy("Brute", 22, 1.1, 0.62, 2.2, "Brute", "A slow, tough enemy.")
+    t["Arena/Grunt"] = enemy("Grunt", 6, 1.4, 0.4, 1.6, "Grunt", "A quick, frail enemy.")
+    t["Arena/Brute"] = enemy("Brute", 20, 0.9, 0.62, 2.2, "Brute", "A slow, tough enemy.")
 
     def pickup(element, primitive, scale):
         return {"//": "A " + element + " pickup.", "objects": [{
@@ -239,15 +239,15 @@ BOX = [2 * BOUNDS[0] + 2, 2 * BOUNDS[1] + 2]  # range box: the whole floor from 
 def spells():
     water = spell("Water Bolt", "Water", "WaterData", "WaterWeapon", [pick("Water")],
                   stats(_damage=2, _ragdollVelocity=2, _punchForce=4, _shotDelayInMiliSecond=280,
-                        _shotSpeed=14, _cubicDistance=BOX, _bulletCount=14))
+                        _shotSpeed=14, _cubicDistance=BOX, _bulletCount=28))
     meteor = spell("Meteor", "Fire", "MeteorData", "MeteorWeapon", [pick("Fire")],
                    stats(_damage=5, _ragdollVelocity=5, _aoe=1.8, _angle=55, _destoyYPos=0.05,
                          _shotDelayInMiliSecond=900, _shotSpeed=1, _distance=9,
-                         _cubicDistance=[22, 26], _bulletCount=5))
+                         _cubicDistance=[22, 26], _bulletCount=10))
     spark = spell("Spark", "Lighting", "LightingData", "LightingWeapon", [pick("Lighting")],
                   stats(_damage=2, _ragdollVelocity=2, _ricochetCount=3,
                         _shotDelayInMiliSecond=450, _shotSpeed=16, _cubicDistance=BOX,
-                        _bulletCount=10),
+                        _bulletCount=20),
                   _maxDistanceToRicochet=5)
     crafted = [
         water, meteor, spark,
@@ -307,7 +307,7 @@ def scene():
         "id": "fighter", "name": "Fighter", "components": [
             {"$type": "Rigidbody", "id": "fighterRb", "isKinematic": True, "useGravity": False},
             {"$type": "CapsuleCollider", "radius": 0.45, "height": 1.8, "center": [0, 0.9, 0]},
-            {"$type": "Damageable", "id": "fighterHp", "_team": "Player", "_maxHp": 40},
+            {"$type": "Damageable", "id": "fighterHp", "_team": "Player", "_maxHp": 60},
             {"$type": "SpellCollector", "id": "collector", "_weaponParent": "#hand",
              "damageable": "#fighterHp"},
             {"$type": "ArenaFighter", "collector": "#collector", "damageable": "#fighterHp",

@@ -175,14 +175,15 @@ Vector3 ArenaDirector::RandomFloorPoint(float margin) const {
 void ArenaDirector::Update() {
   if (!spawnWaves) return;
   const float now = Time::timeSinceLevelLoad;
-  if (now >= _nextWaveAt || (_wave > 0 && Alive() == 0 && now >= _nextWaveAt - waveInterval + 4.f))
+  // The next wave on time, or a short breather after the last enemy fell.
+  if (now >= _nextWaveAt || (_wave > 0 && Alive() == 0 && now >= _nextWaveAt - waveInterval + 5.f))
     NextWave();
 }
 
 void ArenaDirector::NextWave() {
   ++_wave;
   _nextWaveAt = Time::timeSinceLevelLoad + waveInterval;
-  const int grunts = std::min(3 + 2 * _wave, 24), brutes = std::min(_wave / 2, 6);
+  const int grunts = std::min(2 + _wave, maxGrunts), brutes = std::min(_wave / 3, maxBrutes);
   for (int i = 0; i < grunts + brutes; ++i) {
     // Mostly from the far edge, some from the sides.
     Vector3 p;

@@ -23,7 +23,9 @@ class ArenaDirector : public Behaviour {
   Vector2 floorMin{-6.3f, -10.5f};
   Vector2 floorMax{6.3f, 10.5f};
   float pickupRespawn = 2.5f;  // seconds
-  float waveInterval = 18.f;   // seconds at most between waves
+  float waveInterval = 20.f;   // seconds at most between waves
+  int maxGrunts = 14;          // per wave; wave n brings 2 + n grunts and n / 3 brutes
+  int maxBrutes = 4;
   float firstWave = 1.5f;
   bool spawnWaves = true;      // off for measurements that place their own enemies
 
@@ -44,7 +46,7 @@ class ArenaDirector : public Behaviour {
 
   BOOST_DESCRIBE_CLASS(ArenaDirector, (Behaviour),
                        (grunt, brute, pickups, floorMin, floorMax, pickupRespawn, waveInterval,
-                        firstWave, spawnWaves),
+                        maxGrunts, maxBrutes, firstWave, spawnWaves),
                        (), ())
 
  private:
