@@ -93,7 +93,7 @@ void ArenaFighter::Collect(PickupType type) {
 
 void ArenaFighter::Craft() {
   SpellCollector* c = collector.get();
-  const SpellsConfig* config = ObjectConfig::GetConfig<SpellsConfig>();
+  const SpellsConfig* config = c ? c->_config.get() : nullptr;
   if (!c || !config) return;
   const std::vector<PickupType>& queue = c->_spells;
   const SpellData* best = nullptr;

@@ -26,14 +26,12 @@ void RepulsionDamagableEffect::FixedUpdate() {
   rb->SetVelocity(_currentPunchForce);
 }
 
-namespace {
 Damageable* DamageableOf(Collider* c) {
   if (!c) return nullptr;
   if (Damageable* d = c->GetComponent<Damageable>()) return d;
   if (Rigidbody* rb = c->attachedRigidbody()) return rb->GetComponent<Damageable>();
   return nullptr;
 }
-}  // namespace
 
 void DamageCollider::OnCollisionEnter(const Collision& collision) {
   ThrowDamage(DamageableOf(collision.collider.get()));

@@ -147,6 +147,9 @@ class Damageable : public Behaviour {
 
 using Team = Damageable::Team;
 
+// The damageable a collider belongs to (on its object or its body's), or null.
+Damageable* DamageableOf(Collider* c);
+
 // Turns a hit's parameters into a reaction of its object.
 class DamagablesEffect : public Behaviour {
  public:

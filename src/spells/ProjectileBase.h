@@ -55,7 +55,4 @@ class ProjectileBase : public Behaviour {
   bool _startRecorded = false;
 };
 
-// The damageable a collider belongs to (on its object or its body's), or null.
-Damageable* DamageableOf(Collider* c);
-
 }  // namespace aegis

@@ -10,13 +10,6 @@ AEGIS_REGISTER_CLASS(aegis::SimpleProjectileWeapon);
 
 namespace aegis {
 
-Damageable* DamageableOf(Collider* c) {
-  if (!c) return nullptr;
-  if (Damageable* d = c->GetComponent<Damageable>()) return d;
-  if (Rigidbody* rb = c->attachedRigidbody()) return rb->GetComponent<Damageable>();
-  return nullptr;
-}
-
 // ---- ProjectileBase ---------------------------------------------------------------------------
 
 float ProjectileBase::CoverDistanceNormal() const {
