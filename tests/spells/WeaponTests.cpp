@@ -159,20 +159,32 @@ SimpleProjectile* Fire(const std::shared_ptr<SimpleSpellData>& data, Team team, 
 TEST(Spells, ProjectileRecordsItsStartAndDiesOutsideItsBox) {
   SpellWorld world;
   auto data = Stats(1, 0, {0, 0}, 5.f);
-  SimpleProjectile* p = Fire(data, Team::Player, {1, 2, 3});
-  Ref<SimpleProjectile> ref(p);
-  world.Step();  // first moving step: already outside a box of no size
-  EXPECT_EQ(p->StartPos(), Vector3(1, 2, 3));
-  world.Step();
+  Ref<SimpleProjectile> ref(Fire(data, Team::Player, {1, 2, 3}));
+  world.Step();  // its first moving step leaves a box of no size: gone at the frame's end
   EXPECT_FALSE(ref);
 
-  auto wide = Stats(1, 0, {4, 40}, 5.f);
-  SimpleProjectile* q = Fire(wide, Team::Player);
-  Ref<SimpleProjectile> qref(q);
-  world.StepSeconds(1.f);  // 5 units forward, inside the 40-deep box
-  ASSERT_TRUE(qref);
-  EXPECT_NEAR(q->transform->position().z, 5.f, 0.15f);
-  EXPECT_NEAR(q->CoveredDistance(), 5.f, 0.15f);
+  // Shots made inside a physics step move before their Start; the box still centres on the
+  // spot they were made at.
+  auto wide = Stats(1000, 0, {4, 40}, 5.f);
+  SimpleProjectileWeapon* w = Weapon(Spell(wide), {1, 0, 3});
+  Target({1, 0, 20}, Team::Enemy, 100);
+  SimpleProjectile* first = nullptr;
+  w->OnShot.Add([&] {
+    if (!first) first = FindObjectOfType<SimpleProjectile>();
+    w->EndShot();
+  });
+  w->OnStartUse();
+  w->StartShot();
+  world.Step(2);
+  ASSERT_NE(first, nullptr);
+  Ref<SimpleProjectile> q(first);
+  world.StepSeconds(1.f);
+  ASSERT_TRUE(q);
+  EXPECT_EQ(q->StartPos(), Vector3(1, 0, 3));
+  EXPECT_NEAR(q->transform->position().z, 8.f, 0.2f);
+  EXPECT_NEAR(q->CoveredDistance(), 5.f, 0.2f);
+  world.StepSeconds(3.f);  // 20 deep each way: out of its box by now
+  EXPECT_FALSE(q);
 }
 
 TEST(Spells, ProjectileHitsOtherSidesOnly) {
