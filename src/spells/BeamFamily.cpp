@@ -13,14 +13,6 @@ AEGIS_REGISTER_CLASS(aegis::LightingAirStrikeWeapon);
 
 namespace aegis {
 
-namespace {
-// A wait of `seconds` of game time; no time at all waits one physics step.
-Routine Delay(float seconds) {
-  if (seconds > 0.f) co_await WaitForSeconds{seconds};
-  else co_await WaitForFixedUpdate{};
-}
-}  // namespace
-
 // ---- laser ------------------------------------------------------------------------------------
 
 const StatBase* LaserWeapon::BaseStats() const {
@@ -76,7 +68,7 @@ Routine LaserWeapon::DamageTick() {
   for (;;) {
     const StatBase* s = BaseStats();
     if (!s) co_return;
-    co_await Delay(s->ShotDelay());
+    co_await WaitDelay(s->ShotDelay());
     if (IsShot()) ThrowDamage(*s);
   }
 }
@@ -156,7 +148,7 @@ Routine LightingAirStrikeWeapon::Strikes() {
     const LightingAirStrikeData* d = _data();
     if (!d) co_return;
     while (_remainAmmo > 0) {
-      co_await Delay(d->Stats().ShotDelay());
+      co_await WaitDelay(d->Stats().ShotDelay());
       CreateStrike(*d);
       --_remainAmmo;
     }

@@ -97,8 +97,7 @@ class ProjectileEmitWeapon : public WeaponBase {
   }
   Routine Reload(float delay) {
     _isReloading = true;
-    if (delay > 0.f) co_await WaitForSeconds{delay};
-    else co_await WaitForFixedUpdate{};
+    co_await this->WaitDelay(delay);
     _reloadRoutine = {};
     _isReloading = false;
   }

@@ -35,6 +35,11 @@ void WeaponBase::EndShot() {
   OnEndShot();
 }
 
+Routine WeaponBase::WaitDelay(float seconds) {
+  if (seconds > 0.f) co_await WaitForSeconds{seconds};
+  else co_await WaitForFixedUpdate{};
+}
+
 void WeaponBase::ReportBadData(const char* expected) const {
   if (_reportedBadData) return;
   _reportedBadData = true;

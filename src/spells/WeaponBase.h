@@ -5,6 +5,7 @@
 #include "damage/Damageable.h"
 #include "platform/core/Event.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Routine.h"
 #include "spells/SpellData.h"
 
 namespace aegis {
@@ -49,6 +50,9 @@ class WeaponBase : public Behaviour {
 
  protected:
   void InvokeShotEvent() { OnShot.Invoke(); }
+  // A wait of `seconds` of game time for nesting in a routine; none at all waits one physics
+  // step, so a delay of 0 never lets a loop spin within one step.
+  Routine WaitDelay(float seconds);
   // One error line per weapon when its spell data is of the wrong class.
   void ReportBadData(const char* expected) const;
 

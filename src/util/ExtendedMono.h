@@ -17,8 +17,9 @@ class ExtendedMono : public Behaviour {
   BOOST_DESCRIBE_CLASS(ExtendedMono, (Behaviour), (), (), ())
 
  private:
-  static Routine AtTime(float time, std::function<void()> action);
-  static Routine AtCondition(std::function<bool()> condition, std::function<void()> action);
+  // Members, not static: clang's function sanitizer cannot build coroutines that are not.
+  Routine AtTime(float time, std::function<void()> action);
+  Routine AtCondition(std::function<bool()> condition, std::function<void()> action);
 };
 
 }  // namespace aegis
