@@ -18,6 +18,9 @@ set(AEGIS_TEST_TABLE
   test_combat     combat            aegis_combat
   test_devtools   devtools          aegis_devtools
   test_world      world             aegis_world
+  test_camera     camera            aegis_camera
+  test_tutorial   tutorial          aegis_tutorial
+  test_control    control           aegis_control
 )
 list(LENGTH AEGIS_TEST_TABLE _n)
 math(EXPR _last "${_n} - 1")
