@@ -191,3 +191,42 @@ void TutorialPromptOpener::Open() {
 AEGIS_REGISTER_CLASS(aegis::TutorialPlayer);
 AEGIS_REGISTER_CLASS(aegis::Tutorial);
 AEGIS_REGISTER_CLASS(aegis::TutorialPromptOpener);
+
+// ---- hint ----
+
+#include "tutorial/TutorialHint.h"
+
+namespace aegis {
+
+void TutorialHint::Start() {
+  if (!_provider)
+    Log::Error("TutorialHint on '" + gameObject->GetName() + "': no provider to show it with");
+  if (_hand) _handHome = _hand->anchoredPosition;
+}
+
+void TutorialHint::Show() {
+  if (!_provider) return;
+  _provider->Enable();
+  if (RectTransform* hand = _hand.get()) {
+    _sway.Kill();
+    hand->anchoredPosition = _handHome + Vector2{-_swayDistance, 0.f};
+    const Ref<RectTransform> h(hand);
+    _sway = Tweens::Value(-_swayDistance, _swayDistance, _swayTime,
+                          [h, home = _handHome](float x) {
+                            if (h) h->anchoredPosition = home + Vector2{x, 0.f};
+                          })
+                .SetTarget(hand)
+                .SetEase(Ease::InOutSine)
+                .SetLoops(-1, LoopType::Yoyo)
+                .SetUpdate(UpdateType::Unscaled);
+  }
+}
+
+void TutorialHint::Hide() {
+  _sway.Kill();
+  if (_provider) _provider->Disable();
+}
+
+}  // namespace aegis
+
+AEGIS_REGISTER_CLASS(aegis::TutorialHint);
