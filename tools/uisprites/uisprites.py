@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Draws the UI toolkit's basic shapes as PNGs (Python 3 standard library only): a rounded
-panel for 9-slicing, a circle, a soft shadow and a pointing hand (the tutorial's hint). White, so images tint them with their colour.
+panel for 9-slicing, a circle, a soft shadow, a pointing hand (the tutorial's hint)
+and a tick (finished levels). White, so images tint them with their colour.
 
     tools/uisprites/uisprites.py [OUT_DIR]    (default: assets/Textures/UI)
 """
@@ -55,6 +56,11 @@ def hand_distance(x, y):
     return min(palm, index, folded, thumb)
 
 
+def check_distance(x, y):
+    """A tick: two strokes meeting low left of the middle."""
+    return min(capsule_distance(x, y, 28, 66, 52, 90, 10), capsule_distance(x, y, 52, 90, 100, 38, 10))
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "assets", "Textures", "UI")
@@ -70,7 +76,8 @@ def main():
     # Grown by 5 px, so the fingers still read at small sizes.
     png(os.path.join(out, "Hand.png"), 128, 160,
         lambda x, y: 0.5 - (hand_distance(x, y) - 5))
-    print("wrote RoundedPanel.png, Circle.png, SoftShadow.png, Hand.png to " + os.path.normpath(out))
+    png(os.path.join(out, "Check.png"), 128, 128, lambda x, y: 0.5 - check_distance(x, y))
+    print("wrote RoundedPanel.png, Circle.png, SoftShadow.png, Hand.png, Check.png to " + os.path.normpath(out))
 
 
 if __name__ == "__main__":
