@@ -41,7 +41,7 @@ aegis_optional_module(aegis_ui platform/ui aegis_core aegis_assets aegis_input a
 aegis_optional_module(aegis_ragdoll ragdoll aegis_core aegis_physics aegis_render aegis_anim)
 aegis_optional_module(aegis_combat combat aegis_core aegis_physics aegis_render aegis_config aegis_ragdoll)
 aegis_optional_module(aegis_control control aegis_core aegis_physics aegis_input aegis_config aegis_render aegis_ui)
-aegis_optional_module(aegis_devtools devtools aegis_core aegis_input aegis_render aegis_physics aegis_config aegis_game aegis_game_ui aegis_combat aegis_control)
+aegis_optional_module(aegis_devtools devtools aegis_core aegis_input aegis_render aegis_physics aegis_config aegis_game aegis_game_ui aegis_combat aegis_control aegis_tween)
 aegis_optional_module(aegis_world world aegis_core aegis_game)
 aegis_optional_module(aegis_camera camera aegis_core aegis_render aegis_tween aegis_vcam aegis_anim aegis_input aegis_physics aegis_game)
 aegis_optional_module(aegis_tutorial tutorial aegis_core aegis_tween aegis_input aegis_config aegis_game aegis_game_ui)
