@@ -13,10 +13,10 @@ class CameraStateSwitcher;
 
 class CameraState : public DataAsset {
  public:
-  float smoothSpeed = 0.125f;  // 0..1: share of the remaining way covered per update
-  float transitionTime = 1.f;  // seconds of the blend into this state; above 0
-  float fov = 70.f;            // vertical, degrees
-  Vector3 offset;              // rig position relative to the target
+  float smoothSpeed = 0.125f;                 // 0..1: share of the remaining way covered per update
+  float transitionTime = 1.f;                 // seconds of the blend into this state; above 0
+  float fov = 70.f;                           // vertical, degrees
+  Vector3 offset;                             // rig position relative to the target
   CameraStateSwitcher* Controller = nullptr;  // the switcher that owns it; set by Init
 
   void Init(CameraStateSwitcher* controller) { Controller = controller; }

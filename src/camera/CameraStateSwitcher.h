@@ -41,8 +41,8 @@ class CameraStateSwitcher : public Behaviour {
   void OnDisable() override;
 
   BOOST_DESCRIBE_CLASS(CameraStateSwitcher, (Behaviour),
-                       (_states, SetNextState, SetPreviousState, SetFirstState, ResetStates,
-                        Freeze, Unfreeze),
+                       (_states, SetNextState, SetPreviousState, SetFirstState, ResetStates, Freeze,
+                        Unfreeze),
                        (), ())
 
  private:

@@ -218,7 +218,8 @@ void FollowCameraState::OnUpdate(float delta) {
     mover->MoveTowards(goal, controller->SmoothSpeed(), delta, nullptr);
   // The rotator faces a world point: the look target's position.
   if (lookAt && lookAtTarget)
-    if (CameraRotator* rotator = manager->Rotator()) rotator->RotateTowards(lookAtTarget->position());
+    if (CameraRotator* rotator = manager->Rotator())
+      rotator->RotateTowards(lookAtTarget->position());
 }
 
 // ---- mover, rotator, animator ----
@@ -258,8 +259,10 @@ void CameraAnimator::Play(const std::string& name, std::function<void()> endActi
   if (CameraStateSwitcher* states = manager ? manager->States() : nullptr) states->Freeze();
   _endAction = std::move(endAction);
   _disableOnCompletion = needDisable;
-  if (aegis::Animator* a = _animator.get()) a->Play(name, 0, 0.f);
-  else Log::Error("CameraAnimator on '" + gameObject->GetName() + "': no animator to play " + name);
+  if (aegis::Animator* a = _animator.get())
+    a->Play(name, 0, 0.f);
+  else
+    Log::Error("CameraAnimator on '" + gameObject->GetName() + "': no animator to play " + name);
 }
 
 void CameraAnimator::EndAnimation() {
@@ -278,8 +281,10 @@ void CameraManagerDebug::Update() {
   CameraManager* manager = CameraManager::Instance.get();
   CameraStateSwitcher* states = manager ? manager->States() : nullptr;
   if (!states) return;
-  if (Input::GetKeyDown(_nextStateKey)) states->SetNextState();
-  else if (Input::GetKeyDown(_previousStateKey)) states->SetPreviousState();
+  if (Input::GetKeyDown(_nextStateKey))
+    states->SetNextState();
+  else if (Input::GetKeyDown(_previousStateKey))
+    states->SetPreviousState();
 }
 
 }  // namespace aegis

@@ -37,7 +37,8 @@ void PlayerDeathCameraShake::OnEnable() { Subscribe(); }
 void PlayerDeathCameraShake::Start() { Subscribe(); }
 
 void PlayerDeathCameraShake::OnDisable() {
-  if (GameLogic* game = _subscribed.get()) game->Ended.Remove(this, &PlayerDeathCameraShake::StopShake);
+  if (GameLogic* game = _subscribed.get())
+    game->Ended.Remove(this, &PlayerDeathCameraShake::StopShake);
   _subscribed = nullptr;
   // Its routine ends with it; the noise must not stay up.
   _shakeRoutine = {};
@@ -93,7 +94,8 @@ void LockCameraY::PostStage(VirtualCamera&, CameraStage stage, CameraPose& state
 void VirtualCameraTargetSetter::Awake() {
   _camera = GetComponent<VirtualCamera>();
   if (!_camera)
-    Log::Error("VirtualCameraTargetSetter on '" + gameObject->GetName() + "': no virtual camera here");
+    Log::Error("VirtualCameraTargetSetter on '" + gameObject->GetName() +
+               "': no virtual camera here");
 }
 
 void VirtualCameraTargetSetter::Update() {
@@ -202,8 +204,10 @@ void LevelCameraCues::OnDisable() {
 }
 
 void LevelCameraCues::Verdict(bool win, const std::string&) {
-  if (win) OnWin.Invoke();
-  else OnFail.Invoke();
+  if (win)
+    OnWin.Invoke();
+  else
+    OnFail.Invoke();
 }
 
 int LevelCameraCues::DeadCivilians() const {
@@ -225,8 +229,10 @@ void LevelCameraCues::LateUpdate() {
     _dead = 0;
     aegis::PlayerMovement* shield = arena ? arena->PlayerMovement() : nullptr;
     if (CameraManager* manager = _manager.get()) {
-      if (shield && shield->rb) manager->SetTarget(shield->rb.get());
-      else if (shield) manager->SetTarget(shield->transform);
+      if (shield && shield->rb)
+        manager->SetTarget(shield->rb.get());
+      else if (shield)
+        manager->SetTarget(shield->transform);
     }
   }
   const int dead = DeadCivilians();

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "config/ConfigTypes.h"
-#include "platform/core/Geometry.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Geometry.h"
 #include "platform/core/Routine.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Joystick.h"
@@ -116,7 +116,8 @@ class TorsionInputProvider : public InputProviderBase<Vector2> {
 
   void Update() override;
 
-  BOOST_DESCRIBE_CLASS(TorsionInputProvider, (Behaviour), (_joystick, _directions, ClearInput), (), ())
+  BOOST_DESCRIBE_CLASS(TorsionInputProvider, (Behaviour), (_joystick, _directions, ClearInput), (),
+                       ())
 
  private:
   bool _warned = false;

@@ -21,12 +21,10 @@ class IInputReader {
   virtual void SetPauseResumeCommand(std::shared_ptr<ICommand> c) = 0;
 };
 
-#define AEGIS_INPUT_READER_COMMANDS                                                             \
-  std::shared_ptr<ICommand> GetStartGameCommand() const override { return StartGameCommand; }  \
-  void SetStartGameCommand(std::shared_ptr<ICommand> c) override { StartGameCommand = c; }     \
-  std::shared_ptr<ICommand> GetPauseResumeCommand() const override {                           \
-    return PauseResumeCommand;                                                                 \
-  }                                                                                            \
+#define AEGIS_INPUT_READER_COMMANDS                                                               \
+  std::shared_ptr<ICommand> GetStartGameCommand() const override { return StartGameCommand; }     \
+  void SetStartGameCommand(std::shared_ptr<ICommand> c) override { StartGameCommand = c; }        \
+  std::shared_ptr<ICommand> GetPauseResumeCommand() const override { return PauseResumeCommand; } \
   void SetPauseResumeCommand(std::shared_ptr<ICommand> c) override { PauseResumeCommand = c; }
 
 // Keys pressed this frame execute the command at the same place in the table; the quick-land
@@ -63,8 +61,8 @@ class KeyInputReader : public Behaviour, public IInputReader {
 // pause-resume command.
 class TouchInputReader : public Behaviour, public IInputReader {
  public:
-  float _tapMaxDistance = 0.1f;    // pixels
-  float _doubleClickTime = 0.2f;  // seconds
+  float _tapMaxDistance = 0.1f;                // pixels
+  float _doubleClickTime = 0.2f;               // seconds
   std::shared_ptr<ICommand> StartGameCommand;  // kept only
   std::shared_ptr<ICommand> PauseResumeCommand;
   AEGIS_INPUT_READER_COMMANDS
@@ -99,7 +97,8 @@ class SwipeInputReader : public TouchInputReader {
   void Update() override;
 
   BOOST_DESCRIBE_CLASS(SwipeInputReader, (TouchInputReader),
-                       (_swipeMinDistance, RotateLeftCommand, RotateRightCommand, StopRotateCommand),
+                       (_swipeMinDistance, RotateLeftCommand, RotateRightCommand,
+                        StopRotateCommand),
                        (), ())
 
  private:

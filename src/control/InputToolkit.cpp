@@ -114,8 +114,10 @@ void HoldInputProvider::Update() {
     _isHeld = true;
   }
   if (Input::GetMouseButtonUp(0)) {
-    if (_isHeld) ClearInput();
-    else OnTap();
+    if (_isHeld)
+      ClearInput();
+    else
+      OnTap();
   }
   UpdateValue();
 }
@@ -125,7 +127,8 @@ void HoldInputProvider::Update() {
 Camera* SwipeInputProvider::Cam() {
   Camera* cam = _camera ? _camera.get() : Camera::main();
   if (!cam && !_warned)
-    Log::Error("SwipeInputProvider on '" + gameObject->GetName() + "': no camera to cast rays from");
+    Log::Error("SwipeInputProvider on '" + gameObject->GetName() +
+               "': no camera to cast rays from");
   _warned = _warned || !cam;
   return cam;
 }
@@ -148,8 +151,10 @@ void SwipeInputProvider::UpdateValue() {
 
 void SwipeInputProvider::Update() {
   if (!IsActive()) return;
-  if (Input::GetMouseButtonDown(0)) OnPonterDown();
-  else if (Input::GetMouseButtonUp(0)) ClearInput();
+  if (Input::GetMouseButtonDown(0))
+    OnPonterDown();
+  else if (Input::GetMouseButtonUp(0))
+    ClearInput();
   if (_isPointerDown) UpdateValue();
 }
 
@@ -169,8 +174,10 @@ void TorsionInputProvider::UpdateValue() {
 
 void TorsionInputProvider::Update() {
   if (!IsActive()) return;
-  if (Input::GetMouseButtonDown(0)) OnPonterDown();
-  else if (Input::GetMouseButtonUp(0)) ClearInput();
+  if (Input::GetMouseButtonDown(0))
+    OnPonterDown();
+  else if (Input::GetMouseButtonUp(0))
+    ClearInput();
   if (_isPointerDown) UpdateValue();
 }
 

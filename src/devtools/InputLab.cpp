@@ -26,7 +26,8 @@ void InputLab::Turn(float degrees, const std::string& by) {
 
 void InputLab::Hop(const std::string& by) {
   _last = by;
-  if (Transform* cube = _cube.get()) Tweens::PunchPosition(cube, {0.f, 1.2f, 0.f}, 0.5f, 2, 0.f).SetUpdate(true);
+  if (Transform* cube = _cube.get())
+    Tweens::PunchPosition(cube, {0.f, 1.2f, 0.f}, 0.5f, 2, 0.f).SetUpdate(true);
 }
 
 void InputLab::Start() {
@@ -53,7 +54,8 @@ void InputLab::Start() {
     keys->StartGameCommand = hopper("return: hop");
     keys->PauseResumeCommand = std::make_shared<PauseResumeCommand>();
   }
-  if (TouchInputReader* touch = _touch.get()) touch->PauseResumeCommand = std::make_shared<PauseResumeCommand>();
+  if (TouchInputReader* touch = _touch.get())
+    touch->PauseResumeCommand = std::make_shared<PauseResumeCommand>();
   if (SwipeInputReader* swipe = _swipeReader.get()) {
     swipe->RotateLeftCommand = turner(0.f, "swipe right");
     swipe->RotateRightCommand = turner(0.f, "swipe left");
@@ -74,8 +76,8 @@ void InputLab::Update() {
   if (_torsionGauge) _torsionGauge->UpdateFilling(stick.magnitude());
   if (Text* status = _status.get())
     status->text = "tap " + Fixed(tap) + "   hold " + Fixed(hold) + "   swipe " + Fixed(swipe) +
-                   "\njoystick (" + Fixed(stick.x, 2) + ", " + Fixed(stick.y, 2) + ")\nlast command: " +
-                   _last;
+                   "\njoystick (" + Fixed(stick.x, 2) + ", " + Fixed(stick.y, 2) +
+                   ")\nlast command: " + _last;
 }
 
 }  // namespace aegis

@@ -1,16 +1,16 @@
 #include "tutorial/Tutorial.h"
 
+#include "combat/Gun.h"
 #include "config/ConfigHandler.h"
 #include "config/GameConfig.h"
 #include "config/ObjectConfig.h"
 #include "game/GameLogic.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/tween/Tweens.h"
 #include "tutorial/TutorialPlayer.h"
 #include "ui/GameScreen.h"
-#include "combat/Gun.h"
-#include "platform/core/Time.h"
 #include "ui/StartGamePopup.h"
 
 #include <cmath>
@@ -43,6 +43,8 @@ void TutorialPlayer::OnEnable() { Gun::OnShot.Add(this, &TutorialPlayer::OnShot)
 
 void TutorialPlayer::OnDisable() {
   Gun::OnShot.Remove(this, &TutorialPlayer::OnShot);
+  if (GameLogic* game = _game.get()) game->Ended.Remove(this, &TutorialPlayer::OnLevelEnded);
+  _game = nullptr;
   // Going away slowed (the level ended or restarted) must not leave the next one slowed.
   if (_timeChanged) SetTime(1.f);
   _tutorial = {};
@@ -51,7 +53,19 @@ void TutorialPlayer::OnDisable() {
 void TutorialPlayer::Start() {
   if (Completed()) return;
   _startFixedDT = Time::fixedDeltaTime;
+  if (GameLogic* game = Game()) {
+    game->Ended.Add(this, &TutorialPlayer::OnLevelEnded);
+    _game = game;
+  }
   _tutorial = StartCoroutine(Play());
+}
+
+void TutorialPlayer::OnLevelEnded() {
+  if (_tutorial) {
+    StopCoroutine(_tutorial);
+    _tutorial = {};
+  }
+  if (_timeChanged) GiveTimeBack();
 }
 
 void TutorialPlayer::SetTime(float scale) {
@@ -136,13 +150,11 @@ void Tutorial::StartTutorial() {
     panel->alpha = 0.f;
     panel->gameObject->SetActive(true);
     const Ref<Tutorial> self(this);
-    Tweens::Fade(panel, 1.f, _animationDuration)
-        .SetUpdate(UpdateType::Unscaled)
-        .OnComplete([self] {
-          // A press during the fade has ended it: no pause without the popup.
-          if (self && self->_isStarted && !self->IsClosed())
-            if (GameLogic* game = Game()) game->IsPaused = true;
-        });
+    Tweens::Fade(panel, 1.f, _animationDuration).SetUpdate(UpdateType::Unscaled).OnComplete([self] {
+      // A press during the fade has ended it: no pause without the popup.
+      if (self && self->_isStarted && !self->IsClosed())
+        if (GameLogic* game = Game()) game->IsPaused = true;
+    });
   }
   _isStarted = true;
   Started.Invoke();
@@ -177,7 +189,8 @@ void TutorialPromptOpener::OnDisable() {
 }
 
 void TutorialPromptOpener::Open() {
-  if (GameLogic* game = Game(); game && _subscribed) game->Started.Remove(this, &TutorialPromptOpener::Open);
+  if (GameLogic* game = Game(); game && _subscribed)
+    game->Started.Remove(this, &TutorialPromptOpener::Open);
   _subscribed = false;
   if (BaseScreen* screen = GameScreen::Instance.get())
     screen->OpenPopup<Tutorial>(_popupName, true);

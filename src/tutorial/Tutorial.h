@@ -30,8 +30,8 @@ class Tutorial : public Popup {
 
   void Update() override;
 
-  BOOST_DESCRIBE_CLASS(Tutorial, (Popup), (_controlPrompts, _animationDuration, StartTutorial, EndTutorial),
-                       (), ())
+  BOOST_DESCRIBE_CLASS(Tutorial, (Popup),
+                       (_controlPrompts, _animationDuration, StartTutorial, EndTutorial), (), ())
 
  protected:
   void OnAwake() override;

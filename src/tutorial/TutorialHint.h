@@ -25,8 +25,8 @@ class TutorialHint : public Behaviour {
   void Start() override;
   void OnDestroy() override { _sway.Kill(); }
 
-  BOOST_DESCRIBE_CLASS(TutorialHint, (Behaviour), (_provider, _hand, _swayDistance, _swayTime, Show, Hide),
-                       (), ())
+  BOOST_DESCRIBE_CLASS(TutorialHint, (Behaviour),
+                       (_provider, _hand, _swayDistance, _swayTime, Show, Hide), (), ())
 
  private:
   Tween _sway;

@@ -1,6 +1,7 @@
 // The first level's lesson: while the tutorial is not completed it starts the level by itself,
 // waits for the first enemy shot, slows time along its curve (the physics step alike, so the
-// steps per real second stay) and gives normal time back at the player's first press.
+// steps per real second stay) and gives normal time back at the player's first press, or when
+// the level ends (the end popups come after seconds of game time).
 #pragma once
 
 #include "platform/core/BoundEvent.h"
@@ -9,6 +10,8 @@
 #include "platform/core/Routine.h"
 
 namespace aegis {
+
+class GameLogic;
 
 class TutorialPlayer : public Behaviour {
  public:
@@ -32,6 +35,7 @@ class TutorialPlayer : public Behaviour {
   Routine Play();
   Routine SlowDownRoutine(const Curve& c);
   void OnShot() { _greenLightFromGunShot = true; }
+  void OnLevelEnded();
   void SetTime(float scale);
   void GiveTimeBack();
   static bool Completed();
@@ -40,6 +44,7 @@ class TutorialPlayer : public Behaviour {
   float _startFixedDT = 0.f;  // 0 until the tutorial ran: nothing to give back
   bool _greenLightFromGunShot = false;
   bool _timeChanged = false;
+  Ref<GameLogic> _game;  // whose Ended it listens to
 };
 
 }  // namespace aegis

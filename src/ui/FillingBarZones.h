@@ -17,8 +17,8 @@ class FillingBarZones : public Behaviour {
   // Replaces the lines with `count` new ones; returns one zone's width as a share of the bar.
   float SetLines(int count);
 
-  BOOST_DESCRIBE_CLASS(FillingBarZones, (Behaviour), (LeftBoard, RightBoard, lineTemplate, SetLines),
-                       (), ())
+  BOOST_DESCRIBE_CLASS(FillingBarZones, (Behaviour),
+                       (LeftBoard, RightBoard, lineTemplate, SetLines), (), ())
 };
 
 }  // namespace aegis

@@ -83,8 +83,8 @@ class TweenedImageFiller : public ImageFiller {
   virtual void OnFillingCompleted(float value);
   void OnDestroy() override { _tween.Kill(); }
 
-  BOOST_DESCRIBE_CLASS(TweenedImageFiller, (ImageFiller), (_duration, _ease, UpdateFillingInstantly),
-                       (), ())
+  BOOST_DESCRIBE_CLASS(TweenedImageFiller, (ImageFiller),
+                       (_duration, _ease, UpdateFillingInstantly), (), ())
 
  private:
   Tween _tween;

@@ -48,8 +48,8 @@ class UIElementProvider final : public RootProviderBase {
   void Disable() override;
   void DisableInstantly() override;
 
-  BOOST_DESCRIBE_CLASS(UIElementProvider, (RootProviderBase), (_canvasGroup, _animationDuration), (),
-                       ())
+  BOOST_DESCRIBE_CLASS(UIElementProvider, (RootProviderBase), (_canvasGroup, _animationDuration),
+                       (), ())
 
  private:
   Tween _fade;

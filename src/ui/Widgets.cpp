@@ -134,8 +134,10 @@ void TweenedImageFiller::OnFillingCompleted(float value) {
 }
 
 void SliderFiller::UpdateFilling(float value) {
-  if (Slider* slider = _slider.get()) slider->SetValue(Prepare(value));
-  else WarnOnce("SliderFiller on '" + gameObject->GetName() + "' has no slider");
+  if (Slider* slider = _slider.get())
+    slider->SetValue(Prepare(value));
+  else
+    WarnOnce("SliderFiller on '" + gameObject->GetName() + "' has no slider");
 }
 
 void SemicircleWithArrowVisualizer::Awake() {
@@ -152,8 +154,8 @@ void SemicircleWithArrowVisualizer::UpdateFilling(float value) {
     return;
   }
   const float p = Prepare(value);
-  const float z = Mathf::LerpUnclamped(_initialAngles[2] + _maximumAngle,
-                                       _initialAngles[2] - _maximumAngle, p);
+  const float z =
+      Mathf::LerpUnclamped(_initialAngles[2] + _maximumAngle, _initialAngles[2] - _maximumAngle, p);
   arrow->SetLocalEulerAngles({_initialAngles[0], _initialAngles[1], z});
 }
 

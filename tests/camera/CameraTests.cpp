@@ -19,7 +19,7 @@ namespace aegis {
 namespace {
 
 std::unique_ptr<FollowCameraState> MakeState(float smooth, Vector3 offset, float fov = 70.f,
-                                              float time = 1.f) {
+                                             float time = 1.f) {
   auto s = std::make_unique<FollowCameraState>();
   s->smoothSpeed = smooth;
   s->offset = offset;
@@ -82,8 +82,8 @@ TEST(Camera, StateChangeBlendsSmoothingAndOffsetAlongSmoothstep) {
   rig.switcher->SetNextState();
   EXPECT_EQ(rig.switcher->State(), b);
   const struct {
-    int frames;  // of 1/64 s since the change
-    float share; // of the way from a to b
+    int frames;   // of 1/64 s since the change
+    float share;  // of the way from a to b
   } cases[] = {{16, 0.15625f}, {16, 0.5f}, {40, 1.f}};
   for (const auto& c : cases) {
     rig.world.Step(c.frames);
@@ -170,9 +170,9 @@ TEST(Camera, TheTargetIsABodyOnlyInRigidbodyMode) {
     bool withBody;
     bool expectBody;
   } cases[] = {
-      {CameraMode::Transform, true, false},  // a transform stays a transform, body or not
-      {CameraMode::Rigidbody, true, true},   // its body is taken
-      {CameraMode::Rigidbody, false, false}, // nothing to take
+      {CameraMode::Transform, true, false},   // a transform stays a transform, body or not
+      {CameraMode::Rigidbody, true, true},    // its body is taken
+      {CameraMode::Rigidbody, false, false},  // nothing to take
   };
   for (const auto& c : cases) {
     Rig rig(c.mode);
@@ -197,7 +197,8 @@ TEST(Camera, AnAnimationFreezesTheStatesUntilItEnds) {
   rig.manager->_animator = animator;
   rig.world.Step(5);
   int ended = 0;
-  animator->Play("Intro", [&] { ++ended; }, false);
+  animator->Play(
+      "Intro", [&] { ++ended; }, false);
   rig.target->transform->SetPosition({0.f, 0.f, 30.f});
   rig.world.Step(30);
   EXPECT_EQ(rig.Position(), Vector3::zero);
@@ -375,10 +376,10 @@ TEST(ConstantWidth, KeepsTheDesignedWidthOnEveryScreenShape) {
     int w, h;
     float fov;  // vertical, for a designed 60 degrees on 1080 x 1920
   } cases[] = {
-      {1080, 1920, 60.f},     // the designed shape: unchanged
-      {1080, 2340, 70.2639f}, // a taller phone sees more ground, the same width
+      {1080, 1920, 60.f},      // the designed shape: unchanged
+      {1080, 2340, 70.2639f},  // a taller phone sees more ground, the same width
       {1440, 3200, 71.6351f},
-      {1920, 1080, 20.7050f}, // a landscape window
+      {1920, 1080, 20.7050f},  // a landscape window
   };
   for (const auto& c : cases) {
     testing::TestWorld world;

@@ -24,9 +24,9 @@ struct Lab {
   Camera* camera = nullptr;
 
   explicit Lab(float sensitivity = 1.f, const char* type = "LeftRigthSwipe") {
-    assets.Write("Configs/GameConfig",
-                 R"({"$type": "GameConfig", "control": {"sensetivity": )" +
-                     std::to_string(sensitivity) + R"(, "type": ")" + type + R"("}})");
+    assets.Write("Configs/GameConfig", R"({"$type": "GameConfig", "control": {"sensetivity": )" +
+                                           std::to_string(sensitivity) + R"(, "type": ")" + type +
+                                           R"("}})");
     GameObject* cam = GameObject::Create("Main Camera");
     cam->SetTag("MainCamera");
     camera = cam->AddComponent<Camera>();
@@ -65,8 +65,10 @@ TEST(InputToolkit, NothingIsPublishedWhileTheLevelIsNotRunning) {
   for (bool paused : {true, false}) {
     Lab lab;
     auto* tap = lab.Make<TapInputProvider>();
-    if (paused) lab.game->IsPaused = true;
-    else lab.game->LevelWin();  // ended: not started any more
+    if (paused)
+      lab.game->IsPaused = true;
+    else
+      lab.game->LevelWin();  // ended: not started any more
     lab.Frame({500.f, 500.f}, true);
     lab.Frame({500.f, 500.f}, false);
     EXPECT_EQ(tap->Value(), 0.f) << paused;
@@ -185,7 +187,7 @@ TEST(InputToolkit, SwipesRotateByTheConfiguredAxisAndReleaseStops) {
       {"LeftRigthSwipe", {-40.f, 5.f}, 0, 3},
       {"LeftRigthSwipe", {0.f, 40.f}, 0, 0},  // a vertical one does not
       {"UpDownSwipe", {40.f, 0.f}, 0, 0},
-      {"LeftRigthSwipe", {5.f, 0.f}, 0, 0},   // below the minimum distance
+      {"LeftRigthSwipe", {5.f, 0.f}, 0, 0},  // below the minimum distance
   };
   for (const auto& c : cases) {
     Lab lab(1.f, c.type);

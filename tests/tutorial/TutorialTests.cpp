@@ -115,15 +115,18 @@ TEST(Tutorial, ACurveWithoutKeysIsToldOnceAndTimeStaysNormal) {
   EXPECT_EQ(l.restored, 1);
 }
 
-TEST(Tutorial, GoingAwaySlowedGivesTimeBack) {
-  Lesson l;
-  Gun::OnShot.Invoke();
-  l.world.StepSeconds(2.f);
-  ASSERT_LT(Time::timeScale, 0.2f);
-  Object::Destroy(l.tutorial->gameObject);
-  l.world.Step();
-  EXPECT_EQ(Time::timeScale, 1.f);
-  EXPECT_FLOAT_EQ(Time::fixedDeltaTime, 0.02f);
+TEST(Tutorial, TheLevelsEndOrGoingAwaySlowedGivesTimeBack) {
+  for (bool ended : {true, false}) {
+    Lesson l;
+    Gun::OnShot.Invoke();
+    l.world.StepSeconds(2.f);
+    ASSERT_LT(Time::timeScale, 0.2f);
+    if (ended) l.game->LevelWin();  // the end popups come 3 s of game time later
+    else Object::Destroy(l.tutorial->gameObject);
+    l.world.Step();
+    EXPECT_EQ(Time::timeScale, 1.f) << ended;
+    EXPECT_FLOAT_EQ(Time::fixedDeltaTime, 0.02f);
+  }
 }
 
 // ---- the prompt popup ----
@@ -138,8 +141,9 @@ struct PromptPopup {
   int ended = 0;
 
   explicit PromptPopup(const char* controlType) {
-    assets.Write("Configs/GameConfig", std::string(R"({"$type": "GameConfig", "control": {"type": ")") +
-                                           controlType + R"("}})");
+    assets.Write(
+        "Configs/GameConfig",
+        std::string(R"({"$type": "GameConfig", "control": {"type": ")") + controlType + R"("}})");
     game = GameObject::Create("Game")->AddComponent<GameLogic>();
     GameObject* go = GameObject::Create("Tutorial");
     go->SetActive(false);

@@ -162,7 +162,8 @@ TEST(Widgets, TheLevelStripShowsItsPageOfTen) {
     auto* e = go->AddComponent<LevelProgressElementUI>();
     Marker k{e, GameObject::Create("Label", go->transform)->AddComponent<Text>(),
              GameObject::Create("Check", go->transform)->AddComponent<Image>(),
-             GameObject::Create("Arrow", go->transform)->AddComponent<Image>(), go->AddComponent<Image>()};
+             GameObject::Create("Arrow", go->transform)->AddComponent<Image>(),
+             go->AddComponent<Image>()};
     e->_levelText = k.label;
     e->_winLevelCheckmark = k.check;
     e->_selectedArrows.emplace_back(k.arrow);

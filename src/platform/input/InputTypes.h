@@ -72,7 +72,8 @@ struct CustomType<KeyCode> {
     };
     // A number that names no key reads as None, so no lookup ever leaves the key table.
     d.setEnum = [](void* p, std::int64_t v) {
-      *static_cast<KeyCode*>(p) = v > 0 && v < kKeyCodeCount ? static_cast<KeyCode>(v) : KeyCode::None;
+      *static_cast<KeyCode*>(p) =
+          v > 0 && v < kKeyCodeCount ? static_cast<KeyCode>(v) : KeyCode::None;
     };
   }
 };
