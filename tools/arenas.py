@@ -344,8 +344,9 @@ C6 = [(-2.75, 0), (-1.65, 0.2), (-0.55, 0.3), (0.55, 0.3), (1.65, 0.2), (2.75, 0
 
 
 def slow_motion_lesson():
-    """The first level's lesson: at the first shot time slows to about a tenth (over half a real
-    second, 0.3 s after the shot) and a hand with "Drag the shield!" shows until the first press.
+    """The first level's lesson: at the first shot time slows to about a tenth (over 0.3 real
+    seconds, 0.15 s after the shot, so the first bullet is caught well short of the civilians) and
+    a hand with "Drag the shield!" shows until the first press.
     The hint has its own overlay canvas below the game's, so popups stay on top of it."""
     hint = {"id": "hint", "name": "Hint", "components": [
         {"$type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
@@ -374,7 +375,7 @@ def slow_motion_lesson():
              "_hand": "#hand/RectTransform"}],
          "children": [hint]},
         {"id": "tutorial", "name": "Tutorial", "components": [
-            {"$type": "TutorialPlayer", "_slowDown": [[0, 1, -1.8, -1.8], [0.5, 0.1, -1.8, -1.8]], "StartDelay": 0.3,
+            {"$type": "TutorialPlayer", "_slowDown": [[0, 1, -3, -3], [0.3, 0.1, -3, -3]], "StartDelay": 0.15,
              "OnSlowDowned": [{"target": "#hintCanvas/TutorialHint", "method": "Show"}],
              "Restore": [{"target": "#hintCanvas/TutorialHint", "method": "Hide"}]}]}]
 
