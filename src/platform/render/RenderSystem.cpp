@@ -6,12 +6,11 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
-#include <thread>
 
 #include <epoxy/gl.h>
 
-#include "platform/core/Engine.h"
 #include "platform/core/CallbackGuard.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/PlayerLoop.h"
@@ -48,7 +47,6 @@ struct SystemState {
   std::vector<Camera*> cameras;
   std::unique_ptr<render_detail::GLDevice> device;
   Event<const WindowEvent&>::Token windowToken = 0;
-  Clock::time_point nextFrame{};
   struct OverlayPass {
     int id, order;
     std::function<void(const OverlayContext&)> pass;
@@ -174,24 +172,6 @@ void RunOverlays(PixelSize size) {
   }
 }
 
-// ---- frame pacing ----
-
-void Pace() {
-  SystemState& s = S();
-  const int target = Time::targetFrameRate;
-  if (!s.options.paceFrames || target <= 0) return;
-  if (Window::_vsyncActive()) {
-    const int hz = Window::refreshRate();
-    if (hz > 0 && hz <= target + 1) return;  // the swap already waits for the display
-  }
-  const auto period =
-      std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target));
-  const auto now = Clock::now();
-  if (s.nextFrame + period < now) s.nextFrame = now;  // fell behind: do not rush to catch up
-  s.nextFrame += period;
-  std::this_thread::sleep_until(s.nextFrame);
-}
-
 void SyncScreenSize() {
   SystemState& s = S();
   PixelSize want;
@@ -294,7 +274,6 @@ bool RenderSystem::Init(const RendererOptions& options) {
     if (e.type == WindowEventType::ToggleFullscreen) Window::ToggleFullscreen();
     if (e.type == WindowEventType::Resized) SyncScreenSize();
   });
-  s.nextFrame = Clock::now();
   SyncScreenSize();
   return true;
 }
@@ -316,6 +295,13 @@ void RenderSystem::Shutdown() {
 void RenderSystem::UnloadDriver() {
   if (S().gl) Shutdown();
   Window::_UnloadDriver();
+}
+
+bool RenderSystem::DisplayPaces() {
+  if (!S().gl || !Window::_vsyncActive()) return false;
+  const int hz = Window::refreshRate(), target = Time::targetFrameRate;
+  // A display faster than the cap would let frames run past it.
+  return hz > 0 && (target <= 0 || hz <= target + 1);
 }
 
 bool RenderSystem::IsInitialized() { return S().initialized; }
@@ -388,8 +374,8 @@ void RenderSystem::_RenderFrame(bool present) {
     // Without GL nothing is drawn: visibility still runs while its callbacks are live (they are
     // game behaviour), batching and shadows do not.
     if (s.gl)
-      s.planner.Build(s.cameras[i], s.batching, Time::time,
-                      render_detail::GLDevice::kShadowMapSize, plan);
+      s.planner.Build(s.cameras[i], s.batching, Time::time, render_detail::GLDevice::kShadowMapSize,
+                      plan);
     else if (cull)
       s.planner.Cull(s.cameras[i], plan);
     else
@@ -414,7 +400,6 @@ void RenderSystem::_RenderFrame(bool present) {
   if (s.gl && present) {
     s.device->Present(Window::drawableSize());
     Window::_Swap();
-    Pace();
   }
 }
 

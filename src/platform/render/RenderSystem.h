@@ -24,8 +24,6 @@ struct RendererOptions {
   int msaa = 4;  // samples; clamped to what the context offers, 0 or 1 for none
   bool vsync = true;
   bool hidden = false;  // window made but not shown (tests)
-  // Sleep after presenting so frames keep to Time::targetFrameRate when vsync does not.
-  bool paceFrames = true;
   std::string title = "Aegis";
 };
 
@@ -61,6 +59,9 @@ class RenderSystem {
   static bool IsInitialized();
   // True unless a window with GL is up.
   static bool IsHeadless();
+  // True when the swap waits for a display no faster than Time::targetFrameRate, so the frame
+  // loop need not sleep to keep the cap.
+  static bool DisplayPaces();
 
   // Writes a PNG of the next rendered frame (or of this frame, when asked after it rendered).
   static void RequestScreenshot(const std::string& path);
