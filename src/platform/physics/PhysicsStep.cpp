@@ -122,21 +122,37 @@ void World::TrackedTouching() {
   struct Box {
     BodyState* b;
     btVector3 lo, hi;
+    bool tests;  // in the world, in a layer that meets other tracked bodies
   };
   static std::vector<Box> boxes;
   static std::vector<Collider*> found;
+  if (!LayersCollide(_trackedLayers, _trackedLayers)) {
+    _sweepNew = _sweepOrder.size();  // the order goes stale: sort afresh when next needed
+    return;
+  }
   boxes.clear();
-  for (BodyState* b : _tracked) {
-    if (!b->inWorld || !LayersCollide(b->obj.layerBits, _trackedLayers)) continue;
-    Box box{b, {}, {}};
+  std::size_t testing = 0;
+  for (BodyState* b : _sweepOrder) {
+    Box box{b, {}, {}, b->inWorld && LayersCollide(b->obj.layerBits, _trackedLayers)};
     b->rb->getCollisionShape()->getAabb(b->rb->getWorldTransform(), box.lo, box.hi);
+    testing += box.tests;
     boxes.push_back(box);
   }
-  if (boxes.size() < 2) return;
   const auto id = [](const Box& x) { return x.b->obj.colliders.front()->GetInstanceID(); };
-  std::sort(boxes.begin(), boxes.end(), [&](const Box& x, const Box& y) {
+  const auto before = [&](const Box& x, const Box& y) {
     return x.lo.x() < y.lo.x() || (x.lo.x() == y.lo.x() && id(x) < id(y));
-  });
+  };
+  // A strict order, so the result is the same however it is reached.
+  if (_sweepNew > 32) {
+    std::sort(boxes.begin(), boxes.end(), before);
+  } else {
+    for (std::size_t i = 1; i < boxes.size(); ++i)
+      for (std::size_t j = i; j > 0 && before(boxes[j], boxes[j - 1]); --j)
+        std::swap(boxes[j], boxes[j - 1]);
+  }
+  _sweepNew = 0;
+  for (std::size_t i = 0; i < boxes.size(); ++i) _sweepOrder[i] = boxes[i].b;
+  if (testing < 2) return;
   const auto touch = [&](BodyState* self, BodyState* other) {
     found.clear();
     TriggerTouch t(self, found);
@@ -147,7 +163,8 @@ void World::TrackedTouching() {
     for (std::size_t j = i + 1; j < boxes.size() && boxes[j].lo.x() <= boxes[i].hi.x(); ++j) {
       const Box& a = boxes[i];
       const Box& b = boxes[j];
-      if (!TestAabbAgainstAabb2(a.lo, a.hi, b.lo, b.hi) || !PairAllowed(a.b->obj, b.b->obj))
+      if (!a.tests || !b.tests || !TestAabbAgainstAabb2(a.lo, a.hi, b.lo, b.hi) ||
+          !PairAllowed(a.b->obj, b.b->obj))
         continue;
       touch(a.b, b.b);
       touch(b.b, a.b);
@@ -192,6 +209,7 @@ void World::Step(float dt) {
       b->preVelocity = rb->getLinearVelocity();
       if (b->light) MoveLight(b, dt);
     }
+  _trackedBoundsValid = false;  // light bodies have moved
   TrackedTouching();
   _world->stepSimulation(dt, 0, dt);
   WriteBack();

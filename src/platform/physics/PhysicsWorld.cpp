@@ -303,6 +303,7 @@ void World::RemoveBody(Rigidbody* r) {
   if (b->rb->getBroadphaseHandle()) _world->removeRigidBody(b->rb.get());
   std::erase(_dirtyBodies, b);
   std::erase(_tracked, b);
+  std::erase(_sweepOrder, b);
   TakeOutOfDepth(b);
   --_bodyCount;
   r->_state = nullptr;
@@ -536,11 +537,14 @@ void World::RebuildBody(BodyState* b) {
   ApplyFactors(b);
   ApplyCcd(b);
   std::erase(_tracked, b);
+  std::erase(_sweepOrder, b);
   if (b->light) {
     // Found by its own tests where it moves, so it needs no broadphase entry (whose update
     // every step costs more than the tests for small fast bodies) and no solver island.
     rb->forceActivationState(DISABLE_DEACTIVATION);
     _tracked.push_back(b);
+    _sweepOrder.push_back(b);
+    ++_sweepNew;
   } else {
     _world->addRigidBody(rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     rb->forceActivationState(Dormant(b) ? ISLAND_SLEEPING : ACTIVE_TAG);
@@ -679,6 +683,7 @@ void World::Link(JointState* j, BodyState* a, BodyState* b) {
 }
 
 void World::FlushNow() {
+  _trackedBoundsValid = false;
   while (!_dirtyColliders.empty() || !_dirtyBodies.empty() || !_dirtyJoints.empty()) {
     std::vector<ColliderState*> colliders;
     colliders.swap(_dirtyColliders);
@@ -826,6 +831,7 @@ void World::CatchUp(BodyState* b) {
 }
 
 void World::Teleport(BodyState* b, const btTransform& objectPose) {
+  _trackedBoundsValid = false;
   btRigidBody* rb = b->rb.get();
   const btTransform pose = objectPose * b->frame;
   rb->setWorldTransform(pose);
@@ -862,11 +868,20 @@ float World::LongestUsefulDistance(const btVector3& from) const {
   btVector3 lo, hi;
   _broadphase->getBroadphaseAabb(lo, hi);
   if (!(lo.x() <= hi.x() && lo.y() <= hi.y() && lo.z() <= hi.z())) lo = hi = from;  // empty
-  for (const BodyState* b : _tracked) {
-    btVector3 blo, bhi;
-    b->rb->getCollisionShape()->getAabb(b->rb->getWorldTransform(), blo, bhi);
-    lo.setMin(blo);
-    hi.setMax(bhi);
+  if (!_trackedBoundsValid && !_tracked.empty()) {
+    _trackedBoundsValid = true;
+    _trackedLo = btVector3(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+    _trackedHi = -_trackedLo;
+    for (const BodyState* b : _tracked) {
+      btVector3 blo, bhi;
+      b->rb->getCollisionShape()->getAabb(b->rb->getWorldTransform(), blo, bhi);
+      _trackedLo.setMin(blo);
+      _trackedHi.setMax(bhi);
+    }
+  }
+  if (!_tracked.empty()) {
+    lo.setMin(_trackedLo);
+    hi.setMax(_trackedHi);
   }
   float far2 = 0.f;
   for (int i = 0; i < 8; ++i) {

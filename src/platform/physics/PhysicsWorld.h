@@ -256,6 +256,14 @@ class World {
   std::size_t _bodyCount = 0;
   std::vector<ColliderState*> _colliders;
   std::vector<BodyState*> _tracked;
+  // The tracked bodies by the low x of their boxes at the last step. Bodies move little in a
+  // step, so the order is nearly right the next time and an insertion sort keeps it in a pass.
+  std::vector<BodyState*> _sweepOrder;
+  std::size_t _sweepNew = 0;  // bodies appended unsorted since the last step
+  // Box around every tracked body, for LongestUsefulDistance: rays are cast many times a step
+  // (each bullet hit casts one), so it is gathered once after tracked bodies move.
+  mutable bool _trackedBoundsValid = false;
+  mutable btVector3 _trackedLo, _trackedHi;
   std::uint32_t _trackedLayers = 0;  // layers of the tracked bodies, this step
   std::vector<JointState*> _joints;
   std::vector<BodyState*> _dirtyBodies;
