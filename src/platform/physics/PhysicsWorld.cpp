@@ -303,7 +303,6 @@ void World::RemoveBody(Rigidbody* r) {
   if (b->rb->getBroadphaseHandle()) _world->removeRigidBody(b->rb.get());
   std::erase(_dirtyBodies, b);
   std::erase(_tracked, b);
-  std::erase(_sweepOrder, b);
   TakeOutOfDepth(b);
   --_bodyCount;
   r->_state = nullptr;
@@ -537,14 +536,11 @@ void World::RebuildBody(BodyState* b) {
   ApplyFactors(b);
   ApplyCcd(b);
   std::erase(_tracked, b);
-  std::erase(_sweepOrder, b);
   if (b->light) {
     // Found by its own tests where it moves, so it needs no broadphase entry (whose update
     // every step costs more than the tests for small fast bodies) and no solver island.
     rb->forceActivationState(DISABLE_DEACTIVATION);
     _tracked.push_back(b);
-    _sweepOrder.push_back(b);
-    ++_sweepNew;
   } else {
     _world->addRigidBody(rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     rb->forceActivationState(Dormant(b) ? ISLAND_SLEEPING : ACTIVE_TAG);
