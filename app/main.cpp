@@ -132,6 +132,10 @@ int Run(int argc, char** argv) {
   AudioSystem::Init(opt.headless);
   RendererOptions ro;
   ro.headless = opt.headless;
+  // An asked-for level is kept as asked; the stored one may step down when frames run late.
+  if (auto asked = ParseQuality(opt.quality)) StoreQuality(*asked);
+  ro.quality = StoredQuality();
+  ro.autoQuality = opt.quality.empty();
   if (!RenderSystem::Init(ro) && !opt.headless) {
     std::fprintf(stderr,
                  "aegis: cannot open a window with OpenGL 3.3 here (no display?); "

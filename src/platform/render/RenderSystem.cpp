@@ -54,6 +54,9 @@ struct SystemState {
   std::vector<OverlayPass> overlays;
   int nextOverlayId = 0;
   std::uint32_t contextGeneration = 0;
+  QualityLevel quality = QualityLevel::High;
+  QualityGovernor governor;
+  Clock::time_point frameStart{};
 };
 
 SystemState& S() {
@@ -172,6 +175,20 @@ void RunOverlays(PixelSize size) {
   }
 }
 
+// A window whose frames keep running past their deadline steps down a quality level, and the
+// store remembers it for the next start.
+void WatchQuality() {
+  SystemState& s = S();
+  if (!s.options.autoQuality || Time::targetFrameRate <= 0) return;
+  const double work = std::chrono::duration<double, std::milli>(Clock::now() - s.frameStart).count();
+  const auto lower = s.governor.Frame(s.quality, work, 1000.0 / Time::targetFrameRate);
+  if (!lower) return;
+  Log::Info(std::string("render: frames keep missing their deadline; quality ") +
+            QualityName(s.quality) + " -> " + QualityName(*lower));
+  RenderSystem::SetQuality(*lower);
+  StoreQuality(*lower);
+}
+
 void SyncScreenSize() {
   SystemState& s = S();
   PixelSize want;
@@ -194,6 +211,9 @@ void EnsureHooks() {
   if (installed) return;
   installed = true;
   // Effects first (after LateUpdate has placed everything), then culling and drawing.
+  // The frame's start, for the quality governor's measure of its work.
+  PlayerLoop::AddHook(
+      LoopPhase::Input, [](float) { S().frameStart = Clock::now(); }, -1000);
   PlayerLoop::AddHook(
       LoopPhase::Render, [](float dt) { RenderSystem::_Simulate(dt); }, -100);
   PlayerLoop::AddHook(
@@ -247,6 +267,9 @@ bool RenderSystem::Init(const RendererOptions& options) {
   if (s.initialized) Shutdown();
   s.options = options;
   s.initialized = true;
+  s.quality = options.quality;
+  s.governor = {};
+  ParticleSystem::budgetShare = SettingsOf(s.quality).particleShare;
   if (options.headless) {
     SyncScreenSize();
     return true;
@@ -258,7 +281,8 @@ bool RenderSystem::Init(const RendererOptions& options) {
     return false;
   }
   s.device = std::make_unique<render_detail::GLDevice>();
-  if (!s.device->Init(options.msaa)) {
+  const QualitySettings q = SettingsOf(s.quality);
+  if (!s.device->Init(std::min(options.msaa, q.msaa), q.shadowMapSize)) {
     Log::Error("render: OpenGL set-up failed; running with the null renderer");
     s.device.reset();
     Window::_Destroy();
@@ -269,7 +293,7 @@ bool RenderSystem::Init(const RendererOptions& options) {
   ++s.contextGeneration;
   Log::Info(std::string("render: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) +
             ", OpenGL " + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ", MSAA " +
-            std::to_string(s.device->msaaSamples()) + "x");
+            std::to_string(s.device->msaaSamples()) + "x, quality " + QualityName(s.quality));
   s.windowToken = Input::windowEvents.Add([](const WindowEvent& e) {
     if (e.type == WindowEventType::ToggleFullscreen) Window::ToggleFullscreen();
     if (e.type == WindowEventType::Resized) SyncScreenSize();
@@ -329,6 +353,24 @@ int RenderSystem::AddOverlayPass(std::function<void(const OverlayContext&)> pass
 void RenderSystem::RemoveOverlayPass(int id) {
   std::erase_if(S().overlays, [id](const SystemState::OverlayPass& p) { return p.id == id; });
 }
+
+void RenderSystem::SetQuality(QualityLevel level) {
+  SystemState& s = S();
+  s.quality = level;
+  s.options.quality = level;
+  s.governor = {};
+  const QualitySettings q = SettingsOf(level);
+  ParticleSystem::budgetShare = q.particleShare;
+  if (!s.gl) return;
+  // The device is made again in the same context; meshes and textures upload again when drawn.
+  s.device->Shutdown();
+  s.device = std::make_unique<render_detail::GLDevice>();
+  if (!s.device->Init(std::min(s.options.msaa, q.msaa), q.shadowMapSize))
+    Log::Error(std::string("render: cannot make the device again at quality ") +
+               QualityName(level));
+}
+
+QualityLevel RenderSystem::Quality() { return S().quality; }
 
 void RenderSystem::SetBatching(bool on) { S().batching = on; }
 bool RenderSystem::Batching() { return S().batching; }
@@ -400,6 +442,7 @@ void RenderSystem::_RenderFrame(bool present) {
   if (s.gl && present) {
     s.device->Present(Window::drawableSize());
     Window::_Swap();
+    WatchQuality();
   }
 }
 
