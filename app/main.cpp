@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,12 @@ using namespace aegis;
 
 volatile std::sig_atomic_t g_interrupted = 0;
 void OnSignal(int) { g_interrupted = 1; }
+
+// The scene file is there to load (its content may still have errors the loader reports).
+bool SceneExists(const std::string& name) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(Resources::Root() / "Scenes" / (name + ".json"), ec);
+}
 
 // Until the boot scene has its content, a run starts in the game scene (scene 1).
 std::string StartScene(const app::Options& opt) {
@@ -96,6 +103,17 @@ std::string Describe(std::exception_ptr error) {
 
 void OnTerminate() { StopOnError(Describe(std::current_exception())); }
 
+// Closes what Run opened, in order, and passes the exit status on.
+int Finish(int status) {
+  RenderSystem::Shutdown();
+  AudioSystem::Shutdown();
+  Input::Shutdown();
+  Engine::Reset();
+  Prefs::Close();
+  Log::CloseFile();
+  return status;
+}
+
 int Run(int argc, char** argv) {
   std::string error;
   auto parsed = app::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
@@ -108,14 +126,31 @@ int Run(int argc, char** argv) {
     std::fputs(app::UsageText(), stdout);
     return 0;
   }
+  if (opt.version) {
+    std::puts(app::VersionText().c_str());
+    return 0;
+  }
   if (!opt.assets.empty()) Resources::SetRoot(opt.assets);
   if (opt.validate)
     return ValidateAssets(opt.validateDir.empty() ? Resources::Root()
                                                   : std::filesystem::path(opt.validateDir));
 
+  if (!app::CheckPaths(opt, error)) {
+    std::fprintf(stderr, "aegis: %s\n", error.c_str());
+    return 2;
+  }
+  if (!std::filesystem::is_directory(Resources::Root() / "Scenes")) {
+    std::fprintf(stderr, "aegis: no game assets found (looked for %s/Scenes); pass --assets DIR\n",
+                 Resources::Root().c_str());
+    return 1;
+  }
+
   // Data folder first: the log file, the preference store and analytics live there.
   if (!opt.dataDir.empty()) DataFolder::SetOverride(opt.dataDir);
-  if (DataFolder::Ensure()) Log::OpenFile(DataFolder::Path() / "aegis.log");
+  const std::filesystem::path logFile = DataFolder::StatePath() / "aegis.log";
+  Log::RotateFiles(logFile, Log::kKeptRuns);
+  Log::OpenFile(logFile);
+  DataFolder::Ensure();
   Prefs::Open(DataFolder::Path());
 
   Engine::Reset();
@@ -176,8 +211,15 @@ int Run(int argc, char** argv) {
   std::signal(SIGTERM, OnSignal);
 
   const std::string scene = StartScene(opt);
-  if (scene.empty() || !SceneManager::LoadSceneNow(scene))
-    Log::Error("No scene to start: the build list is empty or '" + scene + "' did not load");
+  if (scene.empty() || !SceneExists(scene)) {
+    Log::Error(scene.empty() ? "no scene to start: the build list " +
+                                   (Resources::Root() / "Scenes/BuildList.json").string() +
+                                   " is missing, empty or broken"
+                             : "no scene to start: there is no scene '" + scene + "'");
+    return Finish(1);
+  }
+  if (!SceneManager::LoadSceneNow(scene))
+    Log::Warning("scene '" + scene + "' started with errors (see above)");
 
   FrameDriver driver(opt.headless ? FrameDriver::Mode::Fixed : FrameDriver::Mode::RealTime);
   driver.SetExternallyPaced(!opt.headless);  // the window paces itself to the frame-rate target
@@ -198,13 +240,12 @@ int Run(int argc, char** argv) {
   if (opt.events) PrintLine({{"event", "state"}, {"hash", StateHash()}});
   recorder.Stop();
   replay.Stop();
-  RenderSystem::Shutdown();
-  AudioSystem::Shutdown();
-  Input::Shutdown();
-  Engine::Reset();
-  Prefs::Close();
-  Log::CloseFile();
-  return 0;
+  int status = 0;
+  if (!opt.screenshot.empty() && RenderSystem::ScreenshotsWritten() == 0) {
+    Log::Error("screenshot " + opt.screenshot + " was not written");
+    status = 1;
+  }
+  return Finish(status);
 }
 
 }  // namespace

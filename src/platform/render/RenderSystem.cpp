@@ -42,6 +42,7 @@ struct SystemState {
   RenderStats stats;
   std::vector<std::string> pendingShots;
   bool warnedHeadlessShot = false;
+  int shotsWritten = 0;
   std::int64_t renderedFrame = -1;
   render_detail::Planner planner;
   std::vector<render_detail::CameraPlan> plans;
@@ -131,18 +132,21 @@ void DispatchVisibility() {
 
 // ---- screenshots ----
 
-void WritePng(const std::string& path, render_detail::GLDevice& device) {
+bool WritePng(const std::string& path, render_detail::GLDevice& device) {
   std::vector<std::uint8_t> rgb;
   int w = 0, h = 0;
   if (!device.ReadFrame(rgb, w, h)) {
     Log::Error("screenshot " + path + ": no frame has been rendered");
-    return;
+    return false;
   }
   std::error_code ec;
   const std::filesystem::path p(path);
   if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
-  if (!stbi_write_png(path.c_str(), w, h, 3, rgb.data(), w * 3))
+  if (!stbi_write_png(path.c_str(), w, h, 3, rgb.data(), w * 3)) {
     Log::Error("screenshot " + path + ": cannot write the file");
+    return false;
+  }
+  return true;
 }
 
 void FlushScreenshots() {
@@ -157,7 +161,7 @@ void FlushScreenshots() {
   }
   std::vector<std::string> shots;
   shots.swap(s.pendingShots);
-  for (const std::string& path : shots) WritePng(path, *s.device);
+  for (const std::string& path : shots) s.shotsWritten += WritePng(path, *s.device) ? 1 : 0;
 }
 
 void RunOverlays(PixelSize size) {
@@ -327,6 +331,8 @@ void RenderSystem::RequestScreenshot(const std::string& path) {
 }
 
 const RenderStats& RenderSystem::Stats() { return S().stats; }
+
+int RenderSystem::ScreenshotsWritten() { return S().shotsWritten; }
 
 PixelSize RenderSystem::ScreenSize() { return {Input::screenWidth(), Input::screenHeight()}; }
 

@@ -64,6 +64,8 @@ class RenderSystem {
 
   // Writes a PNG of the next rendered frame (or of this frame, when asked after it rendered).
   static void RequestScreenshot(const std::string& path);
+  // PNG files written since the program started.
+  static int ScreenshotsWritten();
   static const RenderStats& Stats();
 
   // Drawable size in pixels, shared with Input's screen size.
