@@ -126,9 +126,12 @@ TEST(LogFile, StopsAtTheCapWithOneLineSayingSo) {
     EXPECT_EQ(capture.Count(LogLevel::Info), 100u);  // still logged, just not to the file
   }
   EXPECT_LE(fs::file_size(file), Log::kMaxFileBytes);
+  // The lines that fit, then the notice as the very last line.
   const std::string text = Unstamped(file);
-  EXPECT_NE(text.find("[warning] log file is full"), std::string::npos);
-  EXPECT_EQ(text.find("forty"), std::string::npos);
+  const std::string notice = "[warning] log file is full";
+  ASSERT_NE(text.rfind(notice), std::string::npos);
+  EXPECT_EQ(text.find('\n', text.rfind(notice)), text.size() - 1);
+  EXPECT_NE(text.find("forty"), std::string::npos);
   fs::remove_all(pattern);
 }
 
