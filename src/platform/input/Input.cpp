@@ -233,6 +233,10 @@ void Input::SetScreenSize(int width, int height, float pixelsPerPoint) {
   G().state.SetScreenSize(width, height, pixelsPerPoint);
 }
 
+void Input::SetDrawableSize(int width, int height, float pixelsPerPoint) {
+  G().state.SetDrawableSize(width, height, pixelsPerPoint);
+}
+
 void Input::SetScriptedPointer(Vector2 position, bool held) {
   G().pointer = ScriptedPointer{position, held};
 }

@@ -13,6 +13,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/CallbackGuard.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Letterbox.h"
 #include "platform/core/Log.h"
 #include "platform/core/PlayerLoop.h"
 #include "platform/core/Time.h"
@@ -43,6 +44,7 @@ struct SystemState {
   std::vector<std::string> pendingShots;
   bool warnedHeadlessShot = false;
   int shotsWritten = 0;
+  ViewRect view;  // the portrait view inside the window's drawable
   std::int64_t renderedFrame = -1;
   render_detail::Planner planner;
   std::vector<render_detail::CameraPlan> plans;
@@ -201,8 +203,13 @@ void SyncScreenSize() {
   PixelSize want;
   float ppp = 1.f;
   if (s.gl) {
-    want = Window::drawableSize();
-    ppp = Window::pixelsPerPoint();
+    // The drawable (HiDPI pixels), not the window's points, sets the resolution; the game's
+    // screen is the portrait view inside it.
+    const PixelSize d = Window::drawableSize();
+    if (d.width <= 0 || d.height <= 0) return;
+    s.view = PortraitView(d.width, d.height);
+    Input::SetDrawableSize(d.width, d.height, Window::pixelsPerPoint());
+    return;
   } else if (s.initialized) {
     want = {s.options.width, s.options.height};
   } else {
@@ -405,9 +412,10 @@ void RenderSystem::_RenderFrame(bool present) {
   }
 
   if (s.gl) {
-    s.device->BeginFrame(Window::drawableSize());
+    const PixelSize view{s.view.width, s.view.height};
+    s.device->BeginFrame(view);
     for (std::size_t i = 0; i < s.cameras.size(); ++i) s.device->DrawCamera(s.plans[i], st);
-    RunOverlays(Window::drawableSize());
+    RunOverlays(view);
     s.device->EndFrame();
   } else {
     RunOverlays({Input::screenWidth(), Input::screenHeight()});
@@ -418,7 +426,7 @@ void RenderSystem::_RenderFrame(bool present) {
   if (!unseen) DispatchVisibility();
   FlushScreenshots();
   if (s.gl && present) {
-    s.device->Present(Window::drawableSize());
+    s.device->Present(Window::drawableSize(), s.view);
     Window::_Swap();
     Pace();
   }
