@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Options.h"
+#include "WindowPlacement.h"
 #include "devtools/Bot.h"
 #include "devtools/StateHash.h"
 #include "game/GameLogic.h"
@@ -34,6 +35,7 @@
 #include "platform/services/DataFolder.h"
 #include "platform/services/Prefs.h"
 #include "platform/ui/Screen.h"
+#include "ui/KeyboardControl.h"
 #include "ui/Popup.h"
 #include "ui/PopupTapper.h"
 
@@ -105,6 +107,7 @@ void OnTerminate() { StopOnError(Describe(std::current_exception())); }
 
 // Closes what Run opened, in order, and passes the exit status on.
 int Finish(int status) {
+  app::SaveWindowPlacement();
   RenderSystem::Shutdown();
   AudioSystem::Shutdown();
   Input::Shutdown();
@@ -163,17 +166,16 @@ int Run(int argc, char** argv) {
   if (opt.bot) Bot::Enable(opt.botIdle ? BotMode::Idle : BotMode::Play);
 
   Input::Init(opt.headless);
-  AudioSystem::Init(opt.headless);
   RendererOptions ro;
   ro.headless = opt.headless;
+  app::ApplyWindowPlacement(opt, ro);
   if (!RenderSystem::Init(ro) && !opt.headless) {
     std::fprintf(stderr,
-                 "aegis: cannot open a window with OpenGL 3.3 here (no display?); "
-                 "run with --headless to play without one\n");
-    AudioSystem::Shutdown();
-    Input::Shutdown();
-    return 1;
+                 "aegis: cannot open the game's window (see above); --headless plays without "
+                 "one\n");
+    return Finish(1);
   }
+  AudioSystem::Init(opt.headless);
 
   if (!opt.safeArea.empty()) {
     auto insets = Screen::ParseSafeAreaInsets(opt.safeArea);
@@ -190,12 +192,18 @@ int Run(int argc, char** argv) {
   if (!opt.inputFile.empty() && (!replay.Load(opt.inputFile) || !replay.Start())) return 2;
   if (!opt.recordFile.empty() && !recorder.Start(opt.recordFile)) return 2;
 
-  // Losing focus pauses the game and its sound; closing the window ends the run.
+  // Losing focus pauses a running level with its pause card shown, and the sound; a minimised
+  // window also stops the clock. Closing the window ends the run.
+  KeyboardControl::Enable();
   Input::windowEvents.Add([](const WindowEvent& e) {
     switch (e.type) {
       case WindowEventType::CloseRequested: AppService::Quit(); break;
       case WindowEventType::FocusLost:
+        KeyboardControl::PauseForFocusLoss();
+        AudioSystem::SetPaused(true);
+        break;
       case WindowEventType::Minimized:
+        KeyboardControl::PauseForFocusLoss();
         PlayerLoop::paused = true;
         AudioSystem::SetPaused(true);
         break;

@@ -282,8 +282,8 @@ bool RenderSystem::Init(const RendererOptions& options) {
     SyncScreenSize();
     return true;
   }
-  if (!Window::_Create(
-          {options.title, options.width, options.height, options.hidden, options.vsync})) {
+  if (!Window::_Create({options.title, options.width, options.height, options.hidden,
+                        options.vsync, options.position, options.fullscreen})) {
     Log::Error("render: no window; running with the null renderer");
     SyncScreenSize();
     return false;

@@ -11,6 +11,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <utility>
 #include <string>
 
 #include "platform/render/RenderTypes.h"
@@ -19,8 +21,12 @@ namespace aegis {
 
 struct RendererOptions {
   bool headless = false;  // true: no window, no GL
-  int width = 540;        // window size in points (portrait: half the 1080 × 1920 reference)
+  // Window size in points (portrait: half the 1080 × 1920 reference); a window is made smaller
+  // to fit its display. Headless runs use it as the screen size.
+  int width = 540;
   int height = 960;
+  std::optional<std::pair<int, int>> position;  // window's top-left in points; unset: centred
+  bool fullscreen = false;
   int msaa = 4;  // samples; clamped to what the context offers, 0 or 1 for none
   bool vsync = true;
   bool hidden = false;  // window made but not shown (tests)
