@@ -56,9 +56,10 @@ WindowPlacement Window::Fit(int width, int height, std::optional<std::pair<int, 
     p.height = std::max(1, static_cast<int>(std::floor(p.height * k)));
   }
   if (position) {
-    p.x = std::clamp(position->first, on->x, on->x + on->width - p.width);
-    p.y = std::clamp(position->second, on->y + kFrameMargin / 2,
-                     on->y + on->height - p.height - kFrameMargin / 2);
+    const int top = on->y + kFrameMargin / 2;
+    p.x = std::clamp(position->first, on->x, std::max(on->x, on->x + on->width - p.width));
+    p.y = std::clamp(position->second, top,
+                     std::max(top, on->y + on->height - p.height - kFrameMargin / 2));
   } else {
     p.x = on->x + (on->width - p.width) / 2;
     p.y = on->y + (on->height - p.height) / 2;
@@ -99,7 +100,13 @@ void RememberWindowed() {
   WindowState& s = S();
   if (!s.window || (SDL_GetWindowFlags(s.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return;
   if ((SDL_GetWindowFlags(s.window) & SDL_WINDOW_MINIMIZED) != 0) return;
+  // SDL reports where the content starts, but places a new window by its frame: remember the
+  // frame's corner, or every run would move the window by the width of its borders.
+  int top = 0, left = 0;
+  if (SDL_GetWindowBordersSize(s.window, &top, &left, nullptr, nullptr) != 0) top = left = 0;
   SDL_GetWindowPosition(s.window, &s.windowed.x, &s.windowed.y);
+  s.windowed.x -= left;
+  s.windowed.y -= top;
   SDL_GetWindowSize(s.window, &s.windowed.width, &s.windowed.height);
 }
 }  // namespace
