@@ -12,6 +12,7 @@
 
 #include "Options.h"
 #include "WindowPlacement.h"
+#include "devtools/ArenaBot.h"
 #include "devtools/Bot.h"
 #include "devtools/StateHash.h"
 #include "game/GameLogic.h"
@@ -164,6 +165,7 @@ int Run(int argc, char** argv) {
   Gui::showOverlay = opt.dev;
   if (opt.tapPopups) PopupTapper::Enable(0.5f);
   if (opt.bot) Bot::Enable(opt.botIdle ? BotMode::Idle : BotMode::Play);
+  if (opt.bot && !opt.botIdle) ArenaBot::Enable();  // plays the Arena scene; idle elsewhere
 
   Input::Init(opt.headless);
   RendererOptions ro;
@@ -189,8 +191,8 @@ int Run(int argc, char** argv) {
 
   InputReplay replay;
   InputRecorder recorder;
-  if (!opt.inputFile.empty() && (!replay.Load(opt.inputFile) || !replay.Start())) return 2;
-  if (!opt.recordFile.empty() && !recorder.Start(opt.recordFile)) return 2;
+  if (!opt.inputFile.empty() && (!replay.Load(opt.inputFile) || !replay.Start())) return Finish(2);
+  if (!opt.recordFile.empty() && !recorder.Start(opt.recordFile)) return Finish(2);
 
   // Losing focus pauses a running level with its pause card shown, and the sound; a minimised
   // window also stops the clock. Closing the window ends the run.
