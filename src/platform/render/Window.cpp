@@ -205,7 +205,9 @@ bool Window::_Create(const CreateInfo& info) {
   flags |= info.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
   if (info.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   // The first window fits the screen it opens on, whatever size was asked or remembered.
-  const std::vector<DisplayArea> displays = Displays();
+  // A hidden window is a render target of exactly the size asked (tests, tools): nobody sees
+  // it, so it needs no room on a screen.
+  const std::vector<DisplayArea> displays = info.hidden ? std::vector<DisplayArea>{} : Displays();
   WindowPlacement at = Fit(info.width, info.height, info.position, displays);
   if (displays.empty() && !info.position) at.x = at.y = SDL_WINDOWPOS_CENTERED;
   s.windowed = at;

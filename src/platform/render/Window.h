@@ -48,7 +48,7 @@ class Window {
   // ---- used by the renderer ----
   struct CreateInfo {
     std::string title;
-    int width, height;  // points; 0: fit the display
+    int width, height;  // points; 0: fit the display (shown windows are fitted, hidden ones not)
     bool hidden;
     bool vsync;
     std::optional<std::pair<int, int>> position;  // remembered top-left, in points
