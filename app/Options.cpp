@@ -135,8 +135,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       if (!next(v)) return std::nullopt;
       // !(s >= 0) also refuses NaN; the product bound refuses infinity.
       if (!ToDouble(v, s) || !(s >= 0) || !(s * 60.0 <= static_cast<double>(kMaxFrames))) {
-        error = "--seconds wants a finite number from 0 to " +
-                std::to_string(kMaxFrames / 60) + ", not '" + v + "'";
+        error = "--seconds wants a finite number from 0 to " + std::to_string(kMaxFrames / 60) +
+                ", not '" + v + "'";
         return std::nullopt;
       }
       o.seconds = s;
@@ -197,8 +197,8 @@ bool CheckWritable(const char* option, const std::string& path, std::string& err
   }
   if (::access(dir.c_str(), W_OK | X_OK) != 0 ||
       (fs::exists(p, ec) && ::access(p.c_str(), W_OK) != 0)) {
-    error = std::string(option) + " " + path + ": cannot write there (" + std::strerror(errno) +
-            ")";
+    error =
+        std::string(option) + " " + path + ": cannot write there (" + std::strerror(errno) + ")";
     return false;
   }
   return true;

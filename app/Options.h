@@ -10,12 +10,12 @@ namespace aegis::app {
 
 struct Options {
   bool headless = false;
-  long frames = -1;      // < 0: no bound
-  double seconds = -1;   // < 0: no bound
+  long frames = -1;     // < 0: no bound
+  double seconds = -1;  // < 0: no bound
   std::optional<std::uint64_t> seed;
-  std::string assets;    // --assets DIR
-  std::string dataDir;   // --data-dir DIR
-  std::string scene;     // --scene NAME: start there instead of the game scene (scene 1)
+  std::string assets;   // --assets DIR
+  std::string dataDir;  // --data-dir DIR
+  std::string scene;    // --scene NAME: start there instead of the game scene (scene 1)
   std::string screenshot;
   std::string inputFile;
   std::string recordFile;

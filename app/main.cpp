@@ -199,7 +199,9 @@ int Run(int argc, char** argv) {
   KeyboardControl::Enable();
   Input::windowEvents.Add([](const WindowEvent& e) {
     switch (e.type) {
-      case WindowEventType::CloseRequested: AppService::Quit(); break;
+      case WindowEventType::CloseRequested:
+        AppService::Quit();
+        break;
       case WindowEventType::FocusLost:
         KeyboardControl::PauseForFocusLoss();
         AudioSystem::SetPaused(true);
@@ -214,7 +216,8 @@ int Run(int argc, char** argv) {
         PlayerLoop::paused = false;
         AudioSystem::SetPaused(false);
         break;
-      default: break;
+      default:
+        break;
     }
   });
   std::signal(SIGINT, OnSignal);

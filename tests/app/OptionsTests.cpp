@@ -41,7 +41,8 @@ TEST(Options, RefusesBadValuesWithOneLineNamingTheOption) {
       {{"--data-dir", ""}, "--data-dir needs a value"},
       {{"--input", ""}, "--input needs a value"},
       {{"--record"}, "--record needs a value"},
-      {{"--frames", "0", "--screenshot", "a.png"}, "--screenshot needs a run of at least one frame"},
+      {{"--frames", "0", "--screenshot", "a.png"},
+       "--screenshot needs a run of at least one frame"},
       {{"--seconds", "0", "--screenshot", "a.png"}, "--screenshot needs a run"},
       {{"--fly"}, "unknown option '--fly'"},
   };
@@ -76,10 +77,11 @@ TEST(Options, AcceptsTheEdgesOfEachRange) {
 
   // Every option has its line in --help.
   const std::string usage = UsageText();
-  for (const char* name : {"--headless", "--frames", "--seconds", "--seed", "--scene", "--assets",
-                           "--data-dir", "--screenshot", "--events", "--dev", "--tap-popups",
-                           "--bot", "--input", "--record", "--safe-area", "--size", "--fullscreen",
-                           "--windowed", "--validate", "--version", "--help"})
+  for (const char* name :
+       {"--headless", "--frames",     "--seconds",   "--seed", "--scene",      "--assets",
+        "--data-dir", "--screenshot", "--events",    "--dev",  "--tap-popups", "--bot",
+        "--input",    "--record",     "--safe-area", "--size", "--fullscreen", "--windowed",
+        "--validate", "--version",    "--help"})
     EXPECT_NE(usage.find(std::string("\n  ") + name), std::string::npos) << name;
 }
 
@@ -112,7 +114,8 @@ TEST_F(OptionPaths, FilesTheRunCannotUseStopItBeforeItStarts) {
     const char* said;  // empty: accepted
   } rows[] = {
       {"a replay that is there", With(&Options::inputFile, (dir / "input.rec").string()), ""},
-      {"a replay that is not", With(&Options::inputFile, (dir / "none.rec").string()), "no such file"},
+      {"a replay that is not", With(&Options::inputFile, (dir / "none.rec").string()),
+       "no such file"},
       {"a replay that is a folder", With(&Options::inputFile, dir.string()), "no such file"},
       {"a recording into a missing folder",
        With(&Options::recordFile, (dir / "no" / "r.rec").string()), "does not exist"},

@@ -84,7 +84,7 @@ class InputState {
   };
 
   double _now = 0;
-  int _width = 540, _height = 960;  // the view
+  int _width = 540, _height = 960;          // the view
   int _fullWidth = 540, _fullHeight = 960;  // the drawable
   int _viewX = 0, _viewY = 0;               // the view's corner in the drawable, from bottom-left
   float _scale = 1.f;

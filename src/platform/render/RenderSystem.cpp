@@ -10,8 +10,8 @@
 
 #include <epoxy/gl.h>
 
-#include "platform/core/Engine.h"
 #include "platform/core/CallbackGuard.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Letterbox.h"
 #include "platform/core/Log.h"
@@ -282,8 +282,8 @@ bool RenderSystem::Init(const RendererOptions& options) {
     SyncScreenSize();
     return true;
   }
-  if (!Window::_Create({options.title, options.width, options.height, options.hidden,
-                        options.vsync, options.position, options.fullscreen})) {
+  if (!Window::_Create({options.title, options.width, options.height, options.hidden, options.vsync,
+                        options.position, options.fullscreen})) {
     Log::Error("render: no window; running with the null renderer");
     SyncScreenSize();
     return false;
@@ -401,8 +401,8 @@ void RenderSystem::_RenderFrame(bool present) {
     // Without GL nothing is drawn: visibility still runs while its callbacks are live (they are
     // game behaviour), batching and shadows do not.
     if (s.gl)
-      s.planner.Build(s.cameras[i], s.batching, Time::time,
-                      render_detail::GLDevice::kShadowMapSize, plan);
+      s.planner.Build(s.cameras[i], s.batching, Time::time, render_detail::GLDevice::kShadowMapSize,
+                      plan);
     else if (cull)
       s.planner.Cull(s.cameras[i], plan);
     else

@@ -50,8 +50,8 @@ WindowPlacement Window::Fit(int width, int height, std::optional<std::pair<int, 
   }
   const int roomW = std::max(1, on->width), roomH = std::max(1, on->height - kFrameMargin);
   if (p.width > roomW || p.height > roomH) {
-    const double k = std::min(static_cast<double>(roomW) / p.width,
-                              static_cast<double>(roomH) / p.height);
+    const double k =
+        std::min(static_cast<double>(roomW) / p.width, static_cast<double>(roomH) / p.height);
     p.width = std::max(1, static_cast<int>(std::floor(p.width * k)));
     p.height = std::max(1, static_cast<int>(std::floor(p.height * k)));
   }
@@ -169,8 +169,9 @@ bool Window::_Create(const CreateInfo& info) {
       return v == nullptr || *v == '\0';
     };
     if (unset("SDL_VIDEODRIVER") && unset("DISPLAY") && unset("WAYLAND_DISPLAY")) {
-      Log::Error("window: no display to show a window on (neither DISPLAY nor WAYLAND_DISPLAY "
-                 "is set); run with --headless to play without one");
+      Log::Error(
+          "window: no display to show a window on (neither DISPLAY nor WAYLAND_DISPLAY "
+          "is set); run with --headless to play without one");
       return false;
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -184,8 +185,9 @@ bool Window::_Create(const CreateInfo& info) {
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     const std::string d = driver != nullptr ? driver : "";
     if ((d == "offscreen" || d == "dummy") && (asked == nullptr || d != asked)) {
-      Log::Error("window: no display to show a window on (DISPLAY and WAYLAND_DISPLAY are not "
-                 "usable here); run with --headless to play without one");
+      Log::Error(
+          "window: no display to show a window on (DISPLAY and WAYLAND_DISPLAY are not "
+          "usable here); run with --headless to play without one");
       return false;
     }
     // The GL driver is loaded once for the process: loading it per window is slow, and some

@@ -204,8 +204,7 @@ const char* ColumnTypeName(int sqliteType) {
 // The row `stmt` stands on holds `key` with a type other than `wanted` (its tag, or a value that
 // does not fit its tag): said once per key, so the player's value is on record before a write
 // replaces it.
-void ReportWrongType(sqlite3_stmt* stmt, std::string_view key, const char* wanted,
-                     bool replacing) {
+void ReportWrongType(sqlite3_stmt* stmt, std::string_view key, const char* wanted, bool replacing) {
   if (s_store.wrongTypeReported.find(key) != s_store.wrongTypeReported.end()) return;
   s_store.wrongTypeReported.emplace(key);
   const unsigned char* tag = sqlite3_column_text(stmt, 0);
@@ -431,7 +430,8 @@ std::string BackUp(sqlite3* db, const fs::path& file, int version) {
     rc = sqlite3_step(stmt);
   }
   sqlite3_finalize(stmt);
-  if (rc != SQLITE_DONE) return "cannot copy it to " + target.string() + " (" + sqlite3_errmsg(db) + ")";
+  if (rc != SQLITE_DONE)
+    return "cannot copy it to " + target.string() + " (" + sqlite3_errmsg(db) + ")";
   const std::vector<fs::path> all = Backups(file);
   for (std::size_t i = kKeptBackups; i < all.size(); ++i) fs::remove(all[i], ec);
   return "";
@@ -539,8 +539,7 @@ std::string Timestamp() {
 
 // Renames the store and those of its -wal/-shm companions that were there before the game
 // opened it to one free ".damaged-<time>" name; companions the opening made are removed.
-bool MoveAside(const fs::path& file, const FileSet& before, fs::path& target,
-               std::error_code& ec) {
+bool MoveAside(const fs::path& file, const FileSet& before, fs::path& target, std::error_code& ec) {
   const std::string base = file.string() + ".damaged-" + Timestamp();
   target = base;
   for (int n = 2; fs::exists(target, ec) || fs::exists(target.string() + "-wal", ec); ++n) {
@@ -708,8 +707,7 @@ Prefs::WriteGroup::~WriteGroup() {
   if (!s_store.groupBegun) return;
   s_store.groupBegun = false;
   sqlite3* db = s_store.db;
-  if (!s_store.groupDoomed &&
-      sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
+  if (!s_store.groupDoomed && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
     return;
   if (!s_store.groupDoomed)
     Log::Error(std::string("prefs: cannot commit a write group (") + sqlite3_errmsg(db) +

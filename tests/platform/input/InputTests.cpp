@@ -104,8 +104,8 @@ TEST(Input, MouseMapsToBottomLeftPixels) {
 TEST(Input, PortraitViewLetterboxesIntoAnyWindowShape) {
   const struct {
     const char* shape;
-    int w, h;     // drawable pixels
-    float ppp;    // pixels per window point
+    int w, h;   // drawable pixels
+    float ppp;  // pixels per window point
     ViewRect view;
   } rows[] = {
       {"the portrait window itself", 540, 960, 1.f, {0, 0, 540, 960}},

@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cfloat>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <filesystem>
@@ -362,15 +362,15 @@ TEST_P(PrefsWriteGroup, KeepsAllOrNone) {
   EXPECT_TRUE(capture.lines().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ends, PrefsWriteGroup,
-    testing::Values(GroupEnd{"Completed", false, false, false, true},
-                    GroupEnd{"CompletedNested", false, false, true, true},
-                    GroupEnd{"KilledMidGroup", true, false, false, false},
-                    GroupEnd{"KilledMidNestedGroup", true, false, true, false},
-                    GroupEnd{"ThrownMidGroup", false, true, false, false},
-                    GroupEnd{"ThrownMidNestedGroup", false, true, true, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ends, PrefsWriteGroup,
+                         testing::Values(GroupEnd{"Completed", false, false, false, true},
+                                         GroupEnd{"CompletedNested", false, false, true, true},
+                                         GroupEnd{"KilledMidGroup", true, false, false, false},
+                                         GroupEnd{"KilledMidNestedGroup", true, false, true, false},
+                                         GroupEnd{"ThrownMidGroup", false, true, false, false},
+                                         GroupEnd{"ThrownMidNestedGroup", false, true, true,
+                                                  false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Closing the store with a group open (the last-resort exit) rolls it back; the group's end
 // afterwards touches nothing, and the store takes new writes.
@@ -527,8 +527,10 @@ std::string QueryFile(const fs::path& p, const char* sql) {
   std::string out;
   if (sqlite3_open_v2(p.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-      if (const unsigned char* t = sqlite3_column_text(st, 0)) out = reinterpret_cast<const char*>(t);
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+      if (const unsigned char* t = sqlite3_column_text(st, 0))
+        out = reinterpret_cast<const char*>(t);
     sqlite3_finalize(st);
   }
   sqlite3_close(db);
@@ -566,8 +568,9 @@ TEST_F(PrefsTest, UpgradesAVersion0StoreKeepingProgressExtraTablesAndACopy) {
   EXPECT_TRUE(DamagedFiles().empty());
   // The other tables and indexes are still there, untouched.
   EXPECT_EQ(QueryFile(DbFile(), "SELECT text FROM notes"), "keep me");
-  EXPECT_EQ(QueryFile(DbFile(), "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND "
-                                "name IN ('notes_text', 'prefs_type')"),
+  EXPECT_EQ(QueryFile(DbFile(),
+                      "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND "
+                      "name IN ('notes_text', 'prefs_type')"),
             "2");
   // The copy is the store as it was before the upgrade.
   const fs::path copy = _dir / "prefs.db.bak-v0";
