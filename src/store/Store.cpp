@@ -168,6 +168,8 @@ void LockedHandlerBase::ShowAtLockedE(const std::function<void()>& endaction) {
     SetVisualAsSelectedE();
     return;
   }
+  // The coins paid and the item unlocked land together.
+  Prefs::WriteGroup purchase;
   switch (item->lockType) {
     case LockType::None:
     case LockType::LevelProgressCountNotStore:
