@@ -43,11 +43,10 @@ using namespace aegis;
 volatile std::sig_atomic_t g_interrupted = 0;
 void OnSignal(int) { g_interrupted = 1; }
 
-// Until the boot scene has its content, a run starts in the game scene (scene 1).
+// A run starts in the boot scene (scene 0), which asks for consent and loads the game scene.
 std::string StartScene(const app::Options& opt) {
   if (!opt.scene.empty()) return opt.scene;
   const auto& scenes = SceneManager::BuildList();
-  if (scenes.size() > 1) return scenes[1];
   return scenes.empty() ? std::string() : scenes[0];
 }
 

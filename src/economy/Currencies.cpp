@@ -177,6 +177,11 @@ void CurrencyTweener::Show(int value) {
   if (Text* t = CountText.get()) t->SetText(std::to_string(value));
 }
 
+void CurrencyTweener::ShowFrom(int value) {
+  Show(value);
+  OnCountChanged(0);
+}
+
 void CurrencyTweener::OnCountChanged(int) {
   Currency* c = LookingCurrency.get();
   if (!c) return;
