@@ -81,8 +81,8 @@ Routine MainLoader::Loading() {
     const float loaded = _operation->progress >= 0.9f ? 1.f : _operation->progress;
     const float paced = _minimumSeconds > 0.f ? elapsed / _minimumSeconds : 1.f;
     Show(loaded < paced ? loaded : paced);
+    co_await NextFrame{};  // each step is drawn, 100% too
     if (_shown >= 1.f) break;
-    co_await NextFrame{};
     elapsed += Time::unscaledDeltaTime;
   }
   _operation->allowSceneActivation = true;
