@@ -157,7 +157,9 @@ int Run(int argc, char** argv) {
   // Losing focus pauses the game and its sound; closing the window ends the run.
   Input::windowEvents.Add([](const WindowEvent& e) {
     switch (e.type) {
-      case WindowEventType::CloseRequested: AppService::Quit(); break;
+      case WindowEventType::CloseRequested:
+        AppService::Quit();
+        break;
       case WindowEventType::FocusLost:
       case WindowEventType::Minimized:
         PlayerLoop::paused = true;
@@ -168,7 +170,8 @@ int Run(int argc, char** argv) {
         PlayerLoop::paused = false;
         AudioSystem::SetPaused(false);
         break;
-      default: break;
+      default:
+        break;
     }
   });
   std::signal(SIGINT, OnSignal);

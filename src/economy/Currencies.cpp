@@ -99,9 +99,7 @@ CoinsCurrency::~CoinsCurrency() {
 
 int CoinsCurrency::Count() const { return WholeCoins(CurrencyStorage::CoinsCount()); }
 
-void CoinsCurrency::SetCount(int value) {
-  CurrencyStorage::SetCoinsCount(value < 0 ? 0 : value);
-}
+void CoinsCurrency::SetCount(int value) { CurrencyStorage::SetCoinsCount(value < 0 ? 0 : value); }
 
 void CoinsCurrency::OnCoinsChanged(double before, double after) {
   InvokeCountChangeEvent(ClampToInt(std::int64_t{WholeCoins(after)} - WholeCoins(before)));

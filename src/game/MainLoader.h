@@ -33,8 +33,8 @@ class MainLoader : public Behaviour {
   void Awake() override;
   void Start() override;
 
-  BOOST_DESCRIBE_CLASS(MainLoader, (Behaviour), (fillBar, percents, _minimumSeconds, StartLoading, SetParameters),
-                       (), ())
+  BOOST_DESCRIBE_CLASS(MainLoader, (Behaviour),
+                       (fillBar, percents, _minimumSeconds, StartLoading, SetParameters), (), ())
 
  private:
   Routine Loading();

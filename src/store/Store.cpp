@@ -480,7 +480,8 @@ void StorePopup::SetSelected(int number) {
   _numberOfSelected = number;
   for (StorePanel& panel : _panels) {
     const bool selected = panel.id == number;
-    if (Image* i = panel.image.get()) i->sprite = selected ? panel.selectedSprite : panel.staticSprite;
+    if (Image* i = panel.image.get())
+      i->sprite = selected ? panel.selectedSprite : panel.staticSprite;
     StorePanelController* controller = panel.root.get();
     if (!selected) {
       if (controller) controller->Hide();
@@ -547,8 +548,8 @@ void StorePopup::UpdateBuyButton() {
                                              : std::string("FREE"));
     if (hint)
       hint->SetText(affordable ? forSale->descriptionText
-                               : "Win more levels: " +
-                                     Coins(forSale->priceValue - coins) + " coins to go");
+                               : "Win more levels: " + Coins(forSale->priceValue - coins) +
+                                     " coins to go");
     if (look) look->color = affordable ? _affordableColor : _shortColor;
     if (buy) {
       buy->interactable = true;
@@ -563,8 +564,9 @@ void StorePopup::UpdateBuyButton() {
   if (look) look->color = _shortColor;
   if (earned) {
     const int left = earned->priceValue - earned->Progress();
-    if (price) price->SetText(std::to_string(earned->Progress()) + " / " +
-                              std::to_string(earned->priceValue));
+    if (price)
+      price->SetText(std::to_string(earned->Progress()) + " / " +
+                     std::to_string(earned->priceValue));
     if (hint)
       hint->SetText(earned->descriptionText + ": win " + std::to_string(left < 0 ? 0 : left) +
                     (left == 1 ? " more level" : " more levels"));

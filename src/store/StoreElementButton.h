@@ -27,8 +27,9 @@ class StoreElementButton : public Behaviour {
   UnlockableItemData* Item() const { return _container.get(); }
 
   BOOST_DESCRIBE_CLASS(StoreElementButton, (Behaviour),
-                       (_locker, _icon, _background, _selectionEffect, _lockLabel, OnDown, ShowSelected), (),
-                       ())
+                       (_locker, _icon, _background, _selectionEffect, _lockLabel, OnDown,
+                        ShowSelected),
+                       (), ())
 
  private:
   void ShowSelection();

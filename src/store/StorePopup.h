@@ -27,8 +27,8 @@ struct StorePanel {
   LockedElement elementType = LockedElement::Theme;
   Ref<StorePanelController> root;
 
-  BOOST_DESCRIBE_CLASS(StorePanel, (),
-                       (id, image, staticSprite, selectedSprite, elementType, root), (), ())
+  BOOST_DESCRIBE_CLASS(StorePanel, (), (id, image, staticSprite, selectedSprite, elementType, root),
+                       (), ())
 };
 
 struct BuyButtonsPanel {

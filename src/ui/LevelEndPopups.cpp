@@ -70,7 +70,8 @@ void WinPopup::Pay() {
   if (lit < 1 && starCount > 0) lit = 1;
   if (_saved < _civilians && lit >= starCount && starCount > 1) lit = starCount - 1;
   for (int i = 0; i < starCount; ++i)
-    if (Graphic* g = _stars[static_cast<std::size_t>(i)].get()) g->color = i < lit ? _starLit : _starDim;
+    if (Graphic* g = _stars[static_cast<std::size_t>(i)].get())
+      g->color = i < lit ? _starLit : _starDim;
   if (Text* h = _headline.get(); h && !_headlines.empty()) {
     const std::size_t at = static_cast<std::size_t>(lit > 0 ? lit - 1 : 0);
     h->SetText(_headlines[at < _headlines.size() ? at : _headlines.size() - 1]);
@@ -144,8 +145,9 @@ void Popup_Step_Complete::Initialize(std::function<void()> endAction, int stageN
       continue;
     }
     const int at = count - stageNumber + i;
-    stage.SetActive(true, at >= 0 && at < count ? emojis.emojyInJob[static_cast<std::size_t>(at)].get()
-                                                : nullptr);
+    stage.SetActive(true, at >= 0 && at < count
+                              ? emojis.emojyInJob[static_cast<std::size_t>(at)].get()
+                              : nullptr);
   }
 }
 
@@ -174,7 +176,8 @@ void BonusLevelPopup::NoThanks() {
 // ---- windows ----
 
 void FailWindow::Initialize() {
-  if (Text* t = _stage.get()) t->SetText("Level: " + std::to_string(GlobalParameters::LevelNumber()));
+  if (Text* t = _stage.get())
+    t->SetText("Level: " + std::to_string(GlobalParameters::LevelNumber()));
 }
 
 void FailWindow::RestartLevel() {
@@ -211,7 +214,9 @@ void TimingMinigame::Awake() {
   _interval = _pendulumCurve.keys.empty() ? 0.f : _pendulumCurve.keys.back().time;
 }
 
-IFillingView* TimingMinigame::View() const { return dynamic_cast<IFillingView*>(_visualizer.get()); }
+IFillingView* TimingMinigame::View() const {
+  return dynamic_cast<IFillingView*>(_visualizer.get());
+}
 
 void TimingMinigame::Activate(std::function<void()> started, std::function<void()> completed) {
   if (_isActive) return;

@@ -37,8 +37,8 @@ class Popup_Step_Complete : public Popup {
   // "Click", the end callback, and the close (once).
   void Click();
 
-  BOOST_DESCRIBE_CLASS(Popup_Step_Complete, (Popup), (stagesIco, sp, text1, text2, text3, Click), (),
-                       ())
+  BOOST_DESCRIBE_CLASS(Popup_Step_Complete, (Popup), (stagesIco, sp, text1, text2, text3, Click),
+                       (), ())
 
  protected:
   void OnAwake() override {}

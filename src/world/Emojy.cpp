@@ -18,10 +18,18 @@ std::vector<Sprite*> EmojyContainer::Sprites() const {
   if (!config) return out;
   const std::vector<Ref<Sprite>>* list = &config->popup;
   switch (type) {
-    case EmojyType::Popups: list = &config->popup; break;
-    case EmojyType::Step3: list = &config->stepThree; break;
-    case EmojyType::Step4: list = &config->stepFour; break;
-    case EmojyType::ReturnPillow: list = &config->returnPillow; break;
+    case EmojyType::Popups:
+      list = &config->popup;
+      break;
+    case EmojyType::Step3:
+      list = &config->stepThree;
+      break;
+    case EmojyType::Step4:
+      list = &config->stepFour;
+      break;
+    case EmojyType::ReturnPillow:
+      list = &config->returnPillow;
+      break;
   }
   for (const Ref<Sprite>& s : *list)
     if (s) out.push_back(s.get());
@@ -49,7 +57,8 @@ Sprite* EmojyContainer::GetSprite() {
   Sprite* pick = from[static_cast<std::size_t>(Random::Range(0, static_cast<int>(from.size())))];
   emojyInJob.emplace_back(pick);
   const int keep = Count();
-  while (static_cast<int>(emojyInJob.size()) > (keep > 0 ? keep : 0)) emojyInJob.erase(emojyInJob.begin());
+  while (static_cast<int>(emojyInJob.size()) > (keep > 0 ? keep : 0))
+    emojyInJob.erase(emojyInJob.begin());
   return pick;
 }
 
@@ -59,8 +68,9 @@ Sprite* EmojyContainer::Current() const {
 
 namespace {
 EmojyContainer& Container(int which) {
-  static EmojyContainer containers[4] = {EmojyContainer(EmojyType::Popups), EmojyContainer(EmojyType::Popups),
-                                         EmojyContainer(EmojyType::Popups), EmojyContainer(EmojyType::Popups)};
+  static EmojyContainer containers[4] = {
+      EmojyContainer(EmojyType::Popups), EmojyContainer(EmojyType::Popups),
+      EmojyContainer(EmojyType::Popups), EmojyContainer(EmojyType::Popups)};
   static const bool hooked = (Engine::AddResetHook([] {
                                 for (EmojyContainer& c : containers) c.emojyInJob.clear();
                               }),

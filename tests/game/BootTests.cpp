@@ -32,14 +32,16 @@ class Boot : public ::testing::Test {
   // The boot scene (with or without its screen); steps its first frame.
   void Launch(bool withScreen = true) {
     loads = 0;
-    std::string objects = R"({"id": "main", "name": "Main", "components": [{"$type": "MainHandler"}]},
+    std::string objects =
+        R"({"id": "main", "name": "Main", "components": [{"$type": "MainHandler"}]},
       {"id": "loader", "name": "Loader", "components": [{"$type": "MainLoader", "fillBar": "#fill/Image",
         "percents": ["#a/Text", "#b/Text"], "_minimumSeconds": 0.2}]},
       {"id": "fill", "name": "Fill", "components": [{"$type": "Image"}]},
       {"id": "a", "name": "A", "components": [{"$type": "Text"}]},
       {"id": "b", "name": "B", "components": [{"$type": "Text"}]})";
     if (withScreen)
-      objects += R"(, {"name": "Canvas", "components": [{"$type": "Canvas"}, {"$type": "GameScreen"}]})";
+      objects +=
+          R"(, {"name": "Canvas", "components": [{"$type": "Canvas"}, {"$type": "GameScreen"}]})";
     ASSERT_TRUE(LoadScene(files, "Boot", R"({"objects": [)" + objects + "]}"));
     loads = 0;
     loader = MainLoader::Instance.get();
@@ -112,10 +114,11 @@ TEST_F(Boot, PercentagesRoundHalfAwayFromZeroAndNonNumbersShowNothingNew) {
     float progress;
     const char* text;
   };
-  const Case cases[] = {{0.f, "0%"},      {0.5f, "50%"},   {0.126f, "13%"},
-                        {0.125f, "13%"},  {0.375f, "38%"},  {0.994f, "99%"},
-                        {1.f, "100%"},    {1.7f, "100%"},  {-0.2f, "0%"},
-                        {std::numeric_limits<float>::quiet_NaN(), "0%"}};
+  const Case cases[] = {{0.f, "0%"},     {0.5f, "50%"},
+                        {0.126f, "13%"}, {0.125f, "13%"},
+                        {0.375f, "38%"}, {0.994f, "99%"},
+                        {1.f, "100%"},   {1.7f, "100%"},
+                        {-0.2f, "0%"},   {std::numeric_limits<float>::quiet_NaN(), "0%"}};
   for (const Case& c : cases) EXPECT_EQ(MainLoader::PercentText(c.progress), c.text) << c.progress;
 
   // Every label shows the same percentage while loading.

@@ -8,11 +8,11 @@
 #include "economy/CoinsCurrency.h"
 #include "economy/CurrencyStorage.h"
 #include "economy/EconomyTestSupport.h"
-#include "game/GameTestSupport.h"
-#include "game/NumberText.h"
 #include "economy/Prices.h"
 #include "economy/Product.h"
 #include "economy/Rewards.h"
+#include "game/GameTestSupport.h"
+#include "game/NumberText.h"
 #include "platform/core/Log.h"
 #include "platform/services/Prefs.h"
 #include "store/StorePopup.h"
@@ -49,7 +49,8 @@ class StoreBuy : public EconomyTest {
       themes += std::string(i ? "," : "") + "\"@Store/" + ids[i] + "\"";
     handlerObject = Spawn("Handler" + std::to_string(++opened),
                           R"({"name": "Economy", "components": [{"$type": "VisualHandler",
-                              "_themes": [)" + themes + "]}]}");
+                              "_themes": [)" +
+                              themes + "]}]}");
     std::string buttons, refs;
     for (std::size_t i = 0; i < ids.size(); ++i) {
       const std::string n = std::to_string(i);
@@ -57,9 +58,11 @@ class StoreBuy : public EconomyTest {
       buttons += std::string(i ? "," : "") + R"({"id": "b)" + n +
                  R"(", "components": [{"$type": "StoreElementButton", "_locker": "#l)" + n +
                  R"(", "_lockLabel": "#p)" + n + R"(/Text"}], "children": [{"id": "l)" + n +
-                 R"(", "children": [{"id": "p)" + n + R"(", "components": [{"$type": "Text"}]}]}]})";
+                 R"(", "children": [{"id": "p)" + n +
+                 R"(", "components": [{"$type": "Text"}]}]}]})";
     }
-    GameObject* root = Spawn("Store" + std::to_string(opened), R"({"id": "root", "name": "StorePopup",
+    GameObject* root =
+        Spawn("Store" + std::to_string(opened), R"({"id": "root", "name": "StorePopup",
       "components": [{"$type": "StorePopup",
         "_panels": [{"id": 0, "image": "#themeTab/Image", "elementType": "Theme", "root": "#themes/StorePanelController"},
                     {"id": 1, "image": "#playerTab/Image", "elementType": "Player", "root": "#players/StorePanelController"}],
@@ -68,7 +71,8 @@ class StoreBuy : public EconomyTest {
       "children": [
         {"id": "themeTab", "components": [{"$type": "Image"}]},
         {"id": "playerTab", "components": [{"$type": "Image"}]},
-        {"id": "themes", "components": [{"$type": "StorePanelController", "_buttons": [)" + refs + R"(]}],
+        {"id": "themes", "components": [{"$type": "StorePanelController", "_buttons": [)" +
+                                                    refs + R"(]}],
          "children": [)" + buttons + R"(]},
         {"id": "players", "components": [{"$type": "StorePanelController"}]},
         {"id": "coins", "components": [{"$type": "Text"}]},

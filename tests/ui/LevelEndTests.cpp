@@ -71,9 +71,9 @@ TEST_F(LevelEnd, WinCardsReplayRestartsTheLevelAndEndsTheSequenceWithoutAdvancin
 TEST_F(LevelEnd, LoseRestartsOnceByItsButtonOrAfterItsRealTimeWait) {
   struct Case {
     const char* what;
-    float pressAt;         // seconds after opening; < 0: never pressed
-    float timeScale;       // the game's time scale meanwhile (the wait is real time)
-    float restartedBy;     // seconds after opening by which the one restart has come
+    float pressAt;      // seconds after opening; < 0: never pressed
+    float timeScale;    // the game's time scale meanwhile (the wait is real time)
+    float restartedBy;  // seconds after opening by which the one restart has come
   };
   const Case cases[] = {
       {"the wait restarts after 2 s of real time, in slow motion too", -1.f, 0.1f, 2.05f},
@@ -115,9 +115,7 @@ TEST_F(LevelEnd, WinCardLightsStarsAndPicksItsHeadlineByTheShareSaved) {
     const char* headline;
   };
   const Case cases[] = {
-      {3, 0, 3, "PERFECT!"},
-      {3, 1, 2, "WELL DONE!"},
-      {3, 2, 1, "YOU MADE IT"},
+      {3, 0, 3, "PERFECT!"},    {3, 1, 2, "WELL DONE!"}, {3, 2, 1, "YOU MADE IT"},
       {5, 1, 2, "WELL DONE!"},  // 4 of 5 is not everyone: never all the stars
       {4, 3, 1, "YOU MADE IT"},
   };
