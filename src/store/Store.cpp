@@ -547,7 +547,7 @@ void StorePopup::UpdateBuyButton() {
       price->SetText(forSale->priceValue > 0 ? "BUY  " + std::to_string(forSale->priceValue)
                                              : std::string("FREE"));
     if (hint)
-      hint->SetText(affordable ? forSale->descriptionText
+      hint->SetText(affordable ? "Buy: " + forSale->descriptionText
                                : "Win more levels: " + Coins(forSale->priceValue - coins) +
                                      " coins to go");
     if (look) look->color = affordable ? _affordableColor : _shortColor;
