@@ -212,6 +212,11 @@ void WInWindow::NextLevel() {
 
 void TimingMinigame::Awake() {
   _interval = _pendulumCurve.keys.empty() ? 0.f : _pendulumCurve.keys.back().time;
+  const Ref<TimingMinigame> self(this);
+  _timer = CallbackTimer(_interval, [self] {
+    if (TimingMinigame* game = self.get())
+      if (IFillingView* v = game->View()) v->ChangeDirection();
+  });
 }
 
 IFillingView* TimingMinigame::View() const {
@@ -229,8 +234,7 @@ void TimingMinigame::Activate(std::function<void()> started, std::function<void(
   if (_completedListener) onCompleted.RemoveListener(_completedListener);
   _startedListener = started ? onStarted.AddListener(std::move(started)) : 0;
   _completedListener = completed ? onCompleted.AddListener(std::move(completed)) : 0;
-  _elapsed = 0.f;
-  _timerRunning = true;
+  _timer.Start();
   if (IFillingView* v = View()) v->Enable();
   _isActive = true;
   onStarted.Invoke();
@@ -238,27 +242,18 @@ void TimingMinigame::Activate(std::function<void()> started, std::function<void(
 
 void TimingMinigame::Deactivate() {
   if (!_isActive) return;
-  _timerRunning = false;
-  _elapsed = 0.f;
+  _timer.Stop();
   _isActive = false;
   onCompleted.Invoke();
 }
 
-void TimingMinigame::Advance(float dt) {
-  _elapsed += dt;
-  while (_elapsed >= _interval) {
-    _elapsed -= _interval;
-    if (IFillingView* v = View()) v->ChangeDirection();
-  }
-}
-
 void TimingMinigame::OnUpdate() {
   const GameLogic* game = GameLogic::Instance.get();
-  if (!game || !game->IsPlaying() || !_timerRunning) return;
-  float speed = _pendulumCurve.Evaluate(_elapsed);
+  if (!game || !game->IsPlaying() || !_timer.IsStarted()) return;
+  float speed = _pendulumCurve.Evaluate(_timer.elapsedTime);
   if (!std::isfinite(speed) || speed < 0.f) speed = 0.f;
-  Advance(Time::deltaTime * speed);
-  _value = _elapsed / _interval;
+  _timer.Update(Time::deltaTime * speed);
+  _value = _timer.elapsedTime / _interval;
   if (IFillingView* v = View()) v->UpdateFilling(_value);
   if (Input::GetMouseButtonDown(0)) {
     if (IFillingView* v = View()) v->Disable();

@@ -6,6 +6,7 @@
 
 #include "platform/core/Curve.h"
 #include "ui/MinigameBase.h"
+#include "util/CallbackTimer.h"
 
 namespace aegis {
 
@@ -40,12 +41,10 @@ class TimingMinigame : public MinigameBase {
 
  private:
   IFillingView* View() const;
-  // A repeating timer: each completed interval flips the view's direction and starts over.
-  void Advance(float dt);
 
   float _interval = 0.f;
-  float _elapsed = 0.f;
-  bool _timerRunning = false;
+  // Repeats the swing: each completed interval flips the view's direction and starts over.
+  CallbackTimer _timer{0.f, nullptr};
   BoundEvent::Token _startedListener = 0;
   BoundEvent::Token _completedListener = 0;
 };
