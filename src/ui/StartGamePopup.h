@@ -9,6 +9,7 @@ namespace aegis {
 
 class StartGamePopup : public Popup {
  public:
+  // The open one, while it exists (the tutorial closes it by itself).
   inline static Ref<StartGamePopup> Instance;
 
   // The play button: "Click", then Close.
