@@ -106,6 +106,7 @@ const TrajectoryCalculationBase::Result& TrajectoryCalculationBase::ShowTrajecto
 void MathCalculation::UpdateTrajectory(const GameObject* /*templ*/, const Vector3& origin,
                                        const Vector3& speed, const Vector3& /*angularVelocity*/) {
   std::vector<Vector3>& points = _result.Points;
+  _computed = false;
   if (!_config || points.empty()) {
     _result.FirstCollisionPoint.reset();
     _result.SecondCollisionPointIndex.reset();
@@ -139,10 +140,12 @@ void MathCalculation::UpdateTrajectory(const GameObject* /*templ*/, const Vector
   for (int k = i; k < n; ++k) points[static_cast<std::size_t>(k)] = points[static_cast<std::size_t>(i - 1)];
   _result.FirstCollisionPoint = points.back();
   _result.SecondCollisionPointIndex = n - 1;
+  _computed = true;
 }
 
 void PhysicCalculation::UpdateTrajectory(const GameObject* templ, const Vector3& origin,
                                          const Vector3& speed, const Vector3& angularVelocity) {
+  _computed = false;
   if (Physics::IsInStepOrCallback()) {
     Log::Error("PhysicCalculation: a physics preview cannot run inside a physics step or contact callback");
     return;
@@ -171,6 +174,7 @@ void PhysicCalculation::UpdateTrajectory(const GameObject* templ, const Vector3&
     point = scope.copy ? scope.copy->transform->position() : point;
   }
   _result.SecondCollisionPointIndex.reset();
+  _computed = true;
 }
 
 // ---- simulated bodies ----
@@ -309,7 +313,9 @@ void TrajectoryDisplay::ShowTrajectory(const GameObject* templ, const Vector3& o
   _origin = origin;
   TrajectoryCalculationBase& calc =
       UsePhysicMode ? static_cast<TrajectoryCalculationBase&>(*_physicCalculation) : *_math;
-  ShowResult(calc.ShowTrajectory(templ, origin, speed, angularVelocity));
+  calc.ShowTrajectory(templ, origin, speed, angularVelocity);
+  if (!calc.Computed()) return;  // the balls keep showing the last path
+  ShowResult(calc.GetResult());
   ++_updates;
 }
 

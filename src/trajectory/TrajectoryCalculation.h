@@ -25,6 +25,8 @@ class TrajectoryCalculationBase {
   virtual ~TrajectoryCalculationBase() = default;
 
   const Result& GetResult() const { return _result; }
+  // Whether the last UpdateTrajectory computed a path (a refused or impossible one did not).
+  bool Computed() const { return _computed; }
   const TrajectoryConfig* Config() const { return _config; }
 
   const Result& ShowTrajectory(const GameObject* templ, const Vector3& origin, const Vector3& speed,
@@ -35,6 +37,7 @@ class TrajectoryCalculationBase {
  protected:
   Result _result;
   const TrajectoryConfig* _config = nullptr;
+  bool _computed = false;
 };
 
 // Integrates the ballistic path step by step and mirrors it once off the first solid surface;
