@@ -25,6 +25,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/input/Input.h"
+#include "world/Triggers.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
@@ -210,11 +211,13 @@ void ProbeYard(PlayerMovement& pm, const Box2& shield, BotState& s) {
   RaycastHit hits[16];
   auto wall = [&](Vector3 dir) {
     const int n = Physics::RaycastNonAlloc(from, dir, hits, kYardProbe, Physics::AllLayers,
-                                           QueryTriggerInteraction::Ignore);
+                                           QueryTriggerInteraction::Collide);
     float best = kYardProbe;
     for (int i = 0; i < n; ++i) {
       Collider* col = hits[i].collider.get();
       if (!col || col->gameObject == pm.gameObject) continue;
+      // A fail zone is a wall to a player who sees it; other triggers are not.
+      if (col->isTrigger() && !col->GetComponent<GameOverTrigger>()) continue;
       if (col->GetComponentInParent<BulletTarget>()) continue;  // a unit, not a wall
       best = std::min(best, hits[i].distance);
     }
