@@ -198,6 +198,8 @@ Vector3 DragTarget(const PlayerMovement& pm, const Camera& cam, Vector2 p) {
 
 Vector3 Flat(Vector3 v) { return {v.x, 0.f, v.z}; }
 
+constexpr float kZoneClearance = 0.4f;  // m kept from a fail zone
+
 // The walls around the shield, found once per shield by rays from its centre.
 void ProbeYard(PlayerMovement& pm, const Box2& shield, BotState& s) {
   s.yard = {};
@@ -216,8 +218,13 @@ void ProbeYard(PlayerMovement& pm, const Box2& shield, BotState& s) {
     for (int i = 0; i < n; ++i) {
       Collider* col = hits[i].collider.get();
       if (!col || col->gameObject == pm.gameObject) continue;
-      // A fail zone is a wall to a player who sees it; other triggers are not.
-      if (col->isTrigger() && !col->GetComponent<GameOverTrigger>()) continue;
+      // A fail zone is a wall to a player who sees it, one he keeps a step away from, since a
+      // drag overshoots where a wall would stop it; other triggers are not walls.
+      if (col->isTrigger()) {
+        if (!col->GetComponent<GameOverTrigger>()) continue;
+        best = std::min(best, std::max(0.f, hits[i].distance - kZoneClearance));
+        continue;
+      }
       if (col->GetComponentInParent<BulletTarget>()) continue;  // a unit, not a wall
       best = std::min(best, hits[i].distance);
     }

@@ -49,7 +49,10 @@ void PlayerTrigger::OnTriggerEntered(Collider* other) {
 
 void GameOverTrigger::OnTriggerEntered(Collider* other) {
   if (!other->gameObject->CompareTag("Player")) return;
-  if (GameLogic* game = GameLogic::Instance.get()) game->LevelFail();
+  if (GameLogic* game = GameLogic::Instance.get()) {
+    if (game->IsStarted()) Log::Info("GameOverTrigger '" + gameObject->GetName() + "': the player entered");
+    game->LevelFail();
+  }
   else Log::Warning("GameOverTrigger '" + gameObject->GetName() + "': no game to fail");
 }
 
