@@ -32,6 +32,8 @@ void Thrower::Update() {
   const std::optional<Vector3> v = Vector3Extensions::CalculateVelocity(origin, target, _launchAngle);
   if (!v) return;  // out of reach at this angle
   _display->_velocity = *v;
+  if (GameObject* aim = _display->_target.get())
+    aim->transform->SetPosition({target.x, _groundY + 0.02f, target.z});
   _trajectory->UpdateTrajectory(target);
   if (Input::GetMouseButtonDown(0) && _ballTemplate) {
     GameObject* ball = Instantiate(_ballTemplate.get(), origin, Quaternion::identity);

@@ -284,6 +284,7 @@ void TrajectoryDisplay::MakeBalls() {
     Log::Error("TrajectoryDisplay '" + gameObject->GetName() + "': no _bulletTemplate for the balls");
     return;
   }
+  _ballScale = _bulletTemplate->transform->localScale();
   for (int i = 0; i < _config->ObjectsCount(); ++i) {
     GameObject* ball = Instantiate(_bulletTemplate.get(), transform);
     MakeInert(ball);
@@ -335,7 +336,8 @@ void TrajectoryDisplay::ShowResult(const TrajectoryCalculationBase::Result& r) {
     ball->SetActive(true);
     ball->transform->SetPosition(r.Points[static_cast<std::size_t>(k)]);
     const float s = _config ? _config->SizeByDistance().Evaluate(static_cast<float>(k) / count) : 1.f;
-    ball->transform->SetLocalScale(Vector3::one * (std::isfinite(s) ? s : 1.f));
+    // On top of the template's own scale, so a small ball stays small.
+    ball->transform->SetLocalScale(_ballScale * (std::isfinite(s) ? s : 1.f));
   }
   for (std::size_t i = used; i < _instances.size(); ++i)
     if (_instances[i]) _instances[i]->SetActive(false);
