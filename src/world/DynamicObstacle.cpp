@@ -25,7 +25,9 @@ void DynamicMovingType::Init(Rigidbody* handler, DynamicObstacle* executor) {
 }
 
 void Moving::OnInit() {
-  if (Rigidbody* rb = Handler()) _startPos = rb->position();
+  // The transform, not the body: a piece placed after it was made moves its transforms, and
+  // the bodies follow only at the next step.
+  if (Rigidbody* rb = Handler()) _startPos = rb->transform->position();
 }
 
 void Moving::Update(float t) {

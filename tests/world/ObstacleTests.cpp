@@ -72,6 +72,17 @@ TEST(World, ObstaclePositionsOverTime) {
   }
 }
 
+TEST(World, ObstacleStartsWhereItsPieceWasPlaced) {
+  Rig rig(AutoModeLoopType::PingPong, 1.f);
+  // A level piece is made, then moved into place before its first step.
+  GameObject* piece = GameObject::Create("Piece");
+  rig.obstacle->transform->SetParent(piece->transform, true);
+  piece->transform->SetPosition({0.f, 0.f, 20.f});
+  rig.world.Step(25);
+  EXPECT_NEAR(rig.rb->position().z, kStart.z + 20.f, 1e-4f);
+  EXPECT_NEAR(rig.X(), 2.f, 0.081f);
+}
+
 TEST(World, ObstacleWithEqualEndsStaysPutWithoutNaN) {
   Rig rig(AutoModeLoopType::PingPong, 1.f, {1, 0, 0}, {1, 0, 0});
   rig.world.Step();
