@@ -379,22 +379,7 @@ def curb_faces(piece):
     return out
 
 
-def dump(node, indent=0):
-    """JSON with one object per block and its components and leaves on single lines."""
-    pad = " " * indent
-    if isinstance(node, dict) and ("children" in node or "objects" in node):
-        lines = []
-        for k, v in node.items():
-            if k in ("children", "objects") and v:
-                items = ",\n".join(dump(c, indent + 4) for c in v)
-                lines.append(f'{pad}  "{k}": [\n{items}\n{pad}  ]')
-            elif k == "components":
-                items = ",\n".join(f"{pad}    {json.dumps(c)}" for c in v)
-                lines.append(f'{pad}  "{k}": [\n{items}\n{pad}  ]')
-            else:
-                lines.append(f"{pad}  {json.dumps(k)}: {json.dumps(v)}")
-        return pad + "{\n" + ",\n".join(lines) + "\n" + pad + "}"
-    return pad + json.dumps(node)
+dump = themes.dump  # one writer for every generated piece
 
 
 # Civilian rows, 3 to 6 wide, inside the yard's width.
