@@ -24,12 +24,12 @@ class TrajectoryConfig : public ObjectConfig {
 
   Ref<GameObject> _playerTemplate;
   Ref<GameObject> _enemyTemplate;
-  int _objectsCount = 0;                        // balls of a preview
-  float _startCalculateToleraste = 0.1f;        // world units the aim moves before a new path
+  int _objectsCount = 0;                         // balls of a preview
+  float _startCalculateToleraste = 0.1f;         // world units the aim moves before a new path
   float _trajectorySimulationToleraste = 0.02f;  // seconds between two points of a path
-  int _simulationFramesCount = 100;             // points of a path
-  int _emitBallEachSimulationStep = 1;          // one ball on every n-th point
-  Curve _sizeByDistance;                        // ball scale by point index / ball count
+  int _simulationFramesCount = 100;              // points of a path
+  int _emitBallEachSimulationStep = 1;           // one ball on every n-th point
+  Curve _sizeByDistance;                         // ball scale by point index / ball count
   float _targetYWorldPos = 0.f;
   float _targetCalculationToleraste = 1.f;
   Ref<GameObject> _rigballCollisionTemplate;  // marks where the path ends

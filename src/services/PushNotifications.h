@@ -24,7 +24,8 @@ class PushNotifications : public Behaviour {
 
   // The service's id of the notification, or -1 (with the service's error line) before the
   // channels exist.
-  static int SendDefaultNotify(const std::string& _title, const std::string& _text, TimePoint _time);
+  static int SendDefaultNotify(const std::string& _title, const std::string& _text,
+                               TimePoint _time);
   static int SendImportantNotify(const std::string& _title, const std::string& _text,
                                  TimePoint _time);
 

@@ -39,8 +39,7 @@ class PhysicCalculatedBody : public Behaviour {
   void OnEnable() override;
   void OnDisable() override;
 
-  BOOST_DESCRIBE_CLASS(PhysicCalculatedBody, (Behaviour), (_disableBySimulation, _reactors), (),
-                       ())
+  BOOST_DESCRIBE_CLASS(PhysicCalculatedBody, (Behaviour), (_disableBySimulation, _reactors), (), ())
 
  private:
   Ref<Rigidbody> _rb;

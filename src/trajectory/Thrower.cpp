@@ -29,7 +29,8 @@ void Thrower::Update() {
   if (!Plane(Vector3::up, Vector3{0.f, _groundY, 0.f}).Raycast(ray, enter)) return;
   const Vector3 target = ray.GetPoint(enter);
   const Vector3 origin = _display->transform->position();
-  const std::optional<Vector3> v = Vector3Extensions::CalculateVelocity(origin, target, _launchAngle);
+  const std::optional<Vector3> v =
+      Vector3Extensions::CalculateVelocity(origin, target, _launchAngle);
   if (!v) return;  // out of reach at this angle
   _display->_velocity = *v;
   if (GameObject* aim = _display->_target.get())

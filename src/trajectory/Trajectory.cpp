@@ -137,7 +137,8 @@ void MathCalculation::UpdateTrajectory(const GameObject* /*templ*/, const Vector
   }
   // A path cut short by its second surface rests there: the remaining points would otherwise
   // keep an older path (or the origin), and the balls would jump to it.
-  for (int k = i; k < n; ++k) points[static_cast<std::size_t>(k)] = points[static_cast<std::size_t>(i - 1)];
+  for (int k = i; k < n; ++k)
+    points[static_cast<std::size_t>(k)] = points[static_cast<std::size_t>(i - 1)];
   _result.FirstCollisionPoint = points.back();
   _result.SecondCollisionPointIndex = n - 1;
   _computed = true;
@@ -147,7 +148,9 @@ void PhysicCalculation::UpdateTrajectory(const GameObject* templ, const Vector3&
                                          const Vector3& speed, const Vector3& angularVelocity) {
   _computed = false;
   if (Physics::IsInStepOrCallback()) {
-    Log::Error("PhysicCalculation: a physics preview cannot run inside a physics step or contact callback");
+    Log::Error(
+        "PhysicCalculation: a physics preview cannot run inside a physics step or contact "
+        "callback");
     return;
   }
   if (!_config || _result.Points.empty()) return;
@@ -212,8 +215,10 @@ void PhysicCalculatedBody::EndSimulation() {
     if (!body) continue;
     body->_isSimulate = false;
     for (const Ref<Component>& c : body->_switchedOff) {
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) b->SetEnabled(true);
-      else if (auto* col = dynamic_cast<Collider*>(c.get())) col->SetEnabled(true);
+      if (auto* b = dynamic_cast<Behaviour*>(c.get()))
+        b->SetEnabled(true);
+      else if (auto* col = dynamic_cast<Collider*>(c.get()))
+        col->SetEnabled(true);
     }
     body->_switchedOff.clear();
     for (const Ref<PhysicReact>& r : body->_reactors)
@@ -238,8 +243,10 @@ Vector3 RigidbodyPhysicBodyWrapper::velocity() const {
 }
 
 void RigidbodyPhysicBodyWrapper::SetVelocity(const Vector3& v) {
-  if (Rigidbody* r = rb()) r->SetVelocity(v);
-  else Log::Warning("velocity set");
+  if (Rigidbody* r = rb())
+    r->SetVelocity(v);
+  else
+    Log::Warning("velocity set");
 }
 
 Vector3 RigidbodyPhysicBodyWrapper::angularVelocity() const {
@@ -249,8 +256,10 @@ Vector3 RigidbodyPhysicBodyWrapper::angularVelocity() const {
 }
 
 void RigidbodyPhysicBodyWrapper::SetAngularVelocity(const Vector3& v) {
-  if (Rigidbody* r = rb()) r->SetAngularVelocity(v);
-  else Log::Warning("angular velocity set");
+  if (Rigidbody* r = rb())
+    r->SetAngularVelocity(v);
+  else
+    Log::Warning("angular velocity set");
 }
 
 // ---- display ----
@@ -281,7 +290,8 @@ void TrajectoryDisplay::OnDisable() {
 void TrajectoryDisplay::MakeBalls() {
   if (!_instances.empty() || !_config) return;
   if (!_bulletTemplate) {
-    Log::Error("TrajectoryDisplay '" + gameObject->GetName() + "': no _bulletTemplate for the balls");
+    Log::Error("TrajectoryDisplay '" + gameObject->GetName() +
+               "': no _bulletTemplate for the balls");
     return;
   }
   _ballScale = _bulletTemplate->transform->localScale();
@@ -335,7 +345,8 @@ void TrajectoryDisplay::ShowResult(const TrajectoryCalculationBase::Result& r) {
     GameObject* ball = _instances[used++].get();
     ball->SetActive(true);
     ball->transform->SetPosition(r.Points[static_cast<std::size_t>(k)]);
-    const float s = _config ? _config->SizeByDistance().Evaluate(static_cast<float>(k) / count) : 1.f;
+    const float s =
+        _config ? _config->SizeByDistance().Evaluate(static_cast<float>(k) / count) : 1.f;
     // On top of the template's own scale, so a small ball stays small.
     ball->transform->SetLocalScale(_ballScale * (std::isfinite(s) ? s : 1.f));
   }

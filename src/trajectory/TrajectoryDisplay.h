@@ -47,7 +47,7 @@ class TrajectoryDisplay : public TrajectoryBase {
   std::unique_ptr<MathCalculation> _math;
   Vector3 _origin;
   Vector3 _ballScale = Vector3::one;  // the template's
-  int _updates = 0;  // paths computed (tests and the developer overlay)
+  int _updates = 0;                   // paths computed (tests and the developer overlay)
 };
 
 // Sits in front of a display and recomputes only when the aimed point moved far enough.

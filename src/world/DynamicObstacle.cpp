@@ -36,7 +36,9 @@ void Moving::Update(float t) {
   rb->MovePosition(Vector3::Lerp(_startPos + _min, _startPos + _max, t));
 }
 
-float Moving::GetValue() const { return InverseLerp(_startPos + _min, _startPos + _max, _startPos); }
+float Moving::GetValue() const {
+  return InverseLerp(_startPos + _min, _startPos + _max, _startPos);
+}
 
 float Moving::InverseLerp(const Vector3& a, const Vector3& b, const Vector3& value) {
   const Vector3 ab = b - a;
@@ -92,7 +94,9 @@ void DynamicObstacle::CheckValues(std::vector<std::string>& problems) const {
   if (!std::isfinite(_speed)) problems.push_back("_speed: not a finite number");
 }
 
-void ObstacleMultiplySpeed::Awake() { _dynamicObstacle = gameObject->GetComponent<DynamicObstacle>(); }
+void ObstacleMultiplySpeed::Awake() {
+  _dynamicObstacle = gameObject->GetComponent<DynamicObstacle>();
+}
 
 void ObstacleMultiplySpeed::Start() {
   if (_dynamicObstacle) _startSpeed = _dynamicObstacle->_speed;

@@ -25,8 +25,7 @@ class ObjectPool : public Behaviour {
   std::size_t idleCount() const { return pool.size(); }
   std::size_t outCount() const { return outPool.size(); }
 
-  BOOST_DESCRIBE_CLASS(ObjectPool, (Behaviour), (poolTemplate, startCount, parent),
-                       (StartPool), ())
+  BOOST_DESCRIBE_CLASS(ObjectPool, (Behaviour), (poolTemplate, startCount, parent), (StartPool), ())
 
  private:
   std::vector<Ref<GameObject>> pool;  // a stack: the last returned goes out first

@@ -50,24 +50,27 @@ void PlayerTrigger::OnTriggerEntered(Collider* other) {
 void GameOverTrigger::OnTriggerEntered(Collider* other) {
   if (!other->gameObject->CompareTag("Player")) return;
   if (GameLogic* game = GameLogic::Instance.get()) {
-    if (game->IsStarted()) Log::Info("GameOverTrigger '" + gameObject->GetName() + "': the player entered");
+    if (game->IsStarted())
+      Log::Info("GameOverTrigger '" + gameObject->GetName() + "': the player entered");
     game->LevelFail();
-  }
-  else Log::Warning("GameOverTrigger '" + gameObject->GetName() + "': no game to fail");
+  } else
+    Log::Warning("GameOverTrigger '" + gameObject->GetName() + "': no game to fail");
 }
 
 void DestructiveTrigger::OnTriggerEntered(Collider* other) { Object::Destroy(other->gameObject); }
 
 void TriggerGroup::Start() {
   for (const Ref<Trigger>& t : _triggers)
-    if (Trigger* trigger = t.get()) trigger->TriggerEntered.Add(this, &TriggerGroup::OnTriggerEntered);
+    if (Trigger* trigger = t.get())
+      trigger->TriggerEntered.Add(this, &TriggerGroup::OnTriggerEntered);
   _subscribed = true;
 }
 
 void TriggerGroup::OnDestroy() {
   if (!_subscribed) return;
   for (const Ref<Trigger>& t : _triggers)
-    if (Trigger* trigger = t.get()) trigger->TriggerEntered.Remove(this, &TriggerGroup::OnTriggerEntered);
+    if (Trigger* trigger = t.get())
+      trigger->TriggerEntered.Remove(this, &TriggerGroup::OnTriggerEntered);
   _subscribed = false;
 }
 

@@ -51,8 +51,8 @@ TEST(Services, PushNotificationsRegistersTwoChannelsOnce) {
     EXPECT_EQ(channels[i].name, rows[i].name);
     EXPECT_EQ(channels[i].description, rows[i].description);
     EXPECT_EQ(channels[i].importance, rows[i].importance);
-    EXPECT_FALSE(channels[i].canBypassDnd || channels[i].canShowBadge ||
-                 channels[i].enableLights || channels[i].enableVibration);
+    EXPECT_FALSE(channels[i].canBypassDnd || channels[i].canShowBadge || channels[i].enableLights ||
+                 channels[i].enableVibration);
     EXPECT_TRUE(channels[i].vibrationPattern.empty());
     EXPECT_EQ(channels[i].lockScreenVisibility, LockScreenVisibility::Private);
   }

@@ -168,8 +168,8 @@ TEST(Trajectory, PhysicsPreviewPutsEveryRegisteredBodyBack) {
     Quaternion q;
   } before[2];
   for (int i = 0; i < 2; ++i)
-    before[i] = {crates[i].rb->position(), crates[i].rb->velocity(), crates[i].rb->angularVelocity(),
-                 crates[i].rb->rotation()};
+    before[i] = {crates[i].rb->position(), crates[i].rb->velocity(),
+                 crates[i].rb->angularVelocity(), crates[i].rb->rotation()};
   TrajectoryDisplay* d = rig.MakeDisplay({0, 10, 0}, {3, 0, 0});
   d->UsePhysicMode = true;
   const std::size_t objects = ObjectTable::LiveCount();

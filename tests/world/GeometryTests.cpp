@@ -15,13 +15,13 @@ TEST(World, BezierPoints) {
     float t, p0, p1, p2, p3, expected;
   };
   const Case cases[] = {
-      {true, 2.f, 0, 1, 2, 3, 3.f},       // t clamped to 1: the last control value
-      {true, -1.f, 5, 1, 2, 3, 5.f},      // clamped to 0: the first
-      {true, 0.5f, 0, 1, 2, 3, 1.5f},     // evenly spaced controls: a straight line
+      {true, 2.f, 0, 1, 2, 3, 3.f},        // t clamped to 1: the last control value
+      {true, -1.f, 5, 1, 2, 3, 5.f},       // clamped to 0: the first
+      {true, 0.5f, 0, 1, 2, 3, 1.5f},      // evenly spaced controls: a straight line
       {true, 0.25f, 0, 1, 0, 1, 0.4375f},  // 3·.75²·.25 + .25³
-      {false, 0.5f, 0, 1, 0, 0, 0.5f},    // quadratic peak is half the middle control
+      {false, 0.5f, 0, 1, 0, 0, 0.5f},     // quadratic peak is half the middle control
       {false, 1.5f, 0, 1, 4, 0, 4.f},
-      {false, 0.25f, 2, 2, 2, 0, 2.f},    // flat controls stay flat
+      {false, 0.25f, 2, 2, 2, 0, 2.f},  // flat controls stay flat
   };
   for (const Case& c : cases) {
     const float got = c.cubic ? BezierUtils::GetPointCubic(c.t, c.p0, c.p1, c.p2, c.p3)
