@@ -14,16 +14,19 @@ void GameEvent::Invoke() {
   for (const Ref<GameEventListener>& l : snapshot) {
     GameEventListener* listener = l.get();
     // Skip the ones unregistered by an earlier response.
-    if (listener && std::find(_listeners.begin(), _listeners.end(), l) != _listeners.end())
-      listener->RaiseEvent();
+    if (listener && Registered(listener)) listener->RaiseEvent();
   }
+}
+
+bool GameEvent::Registered(const GameEventListener* listener) const {
+  return std::any_of(_listeners.begin(), _listeners.end(),
+                     [listener](const Ref<GameEventListener>& l) { return l.get() == listener; });
 }
 
 void GameEvent::Register(GameEventListener* listener) {
   if (!listener) return;
   std::erase_if(_listeners, [](const Ref<GameEventListener>& l) { return !l; });
-  if (std::find(_listeners.begin(), _listeners.end(), listener) == _listeners.end())
-    _listeners.emplace_back(listener);
+  if (!Registered(listener)) _listeners.emplace_back(listener);
 }
 
 void GameEvent::Unregister(GameEventListener* listener) {

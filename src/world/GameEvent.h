@@ -23,6 +23,7 @@ class GameEvent : public DataAsset {
   BOOST_DESCRIBE_CLASS(GameEvent, (DataAsset), (Invoke), (), ())
 
  private:
+  bool Registered(const GameEventListener* listener) const;
   std::vector<Ref<GameEventListener>> _listeners;  // in registration order, no duplicates
 };
 
