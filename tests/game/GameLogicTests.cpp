@@ -10,10 +10,12 @@
 #include "game/LevelGenerator.h"
 #include "game/Params.h"
 #include "platform/core/Log.h"
+#include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/RenderSettings.h"
 #include "support/TestWorld.h"
 #include "ui/GameScreen.h"
+#include "ui/KeyboardControl.h"
 #include "ui/PointerDown.h"
 
 namespace aegis::testing {
@@ -313,6 +315,61 @@ TEST_F(GameLogicTest, PauseTogglesAndOpensItsPopupOnlyWhenPausing) {
   EXPECT_EQ(openedNames.back(), "SettingsPopup");
 }
 
+// Desktop keys: each row presses one key in a state and says where the game ends up.
+TEST_F(GameLogicTest, KeysPauseResumeAndCloseTheTopCard) {
+  KeyboardControl::Enable();
+  Launch();
+  const auto press = [this](KeyCode key) {
+    Input::SetScriptedKey(key, true);
+    world.Step();
+    Input::SetScriptedKey(key, false);
+    world.Step(30);  // the card's open or close animation
+  };
+  // On the start card Escape has nothing to close, and nothing pauses before the level runs.
+  press(KeyCode::Escape);
+  EXPECT_EQ(Top(), "StartGamePopup");
+  EXPECT_FALSE(game->IsPaused);
+  StartLevel();
+
+  const struct {
+    KeyCode key;
+    const char* top;  // the card on top afterwards
+    bool paused;
+  } rows[] = {
+      {KeyCode::Escape, "PausePopup", true},  // pauses a running level, with its card
+      {KeyCode::Escape, "", false},           // closes the pause card: resumes
+      {KeyCode::P, "PausePopup", true},
+      {KeyCode::P, "", false},
+      {KeyCode::Back, "PausePopup", true},  // a phone's back key is Escape
+      {KeyCode::Back, "", false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string(KeyCodeName(r.key)) + " → " + r.top);
+    press(r.key);
+    EXPECT_EQ(Top(), r.top);
+    EXPECT_EQ(game->IsPaused, r.paused);
+  }
+
+  // Settings: Escape closes it, which resumes.
+  game->SetPauseSettings();
+  world.Step(30);
+  ASSERT_EQ(Top(), "SettingsPopup");
+  press(KeyCode::Escape);
+  EXPECT_EQ(Top(), "");
+  EXPECT_FALSE(game->IsPaused);
+
+  // Losing focus pauses with the card shown, once however often it happens.
+  openedNames.clear();
+  KeyboardControl::PauseForFocusLoss();
+  world.Step(30);
+  KeyboardControl::PauseForFocusLoss();
+  world.Step(30);
+  EXPECT_EQ(Top(), "PausePopup");
+  EXPECT_TRUE(game->IsPaused);
+  EXPECT_EQ(openedNames, std::vector<std::string>{"PausePopup"});
+  KeyboardControl::Disable();
+}
+
 TEST_F(GameLogicTest, TheGamesPhysicsSettingsApplyWhenItWakes) {
   EXPECT_EQ(Physics::solverIterations(), 10);
   files.Write("Configs/PhysicsSettings",
@@ -383,11 +440,13 @@ class GuiTest : public GameLogicTest {
     scene.replace(scene.rfind("]}"), 2, R"(,
       {"id": "params", "name": "Params", "components": [{"$type": "Params"}]},
       {"id": "gui", "name": "Gui", "parent": "#ui", "components": [{"$type": "Gui",
-        "restartButton": "#restart", "changeDragSettingsButton": "#drag", "moveDistInfoLabel": "#info"}]},
+        "restartButton": "#restart", "changeDragSettingsButton": "#drag", "moveDistInfoLabel": "#info",
+        "frameInfoLabel": "#frame"}]},
       {"id": "restart", "parent": "#gui", "components": [{"$type": "Image"}, {"$type": "Button"}]},
       {"id": "drag", "parent": "#gui", "components": [{"$type": "Image"}, {"$type": "Button"}],
        "children": [{"name": "Text", "components": [{"$type": "Text"}]}]},
-      {"id": "info", "parent": "#gui", "components": [{"$type": "Text"}]}
+      {"id": "info", "parent": "#gui", "components": [{"$type": "Text"}]},
+      {"id": "frame", "parent": "#gui", "components": [{"$type": "Text"}]}
     ]})");
     ASSERT_TRUE(LoadScene(files, "Test", scene));
     game = GameLogic::Instance.get();
@@ -419,6 +478,24 @@ TEST_F(GuiTest, RestartRebuildsTheFirstGeneratorAndTheOtherButtonFlipsTheDragSet
   world.Step();
   EXPECT_TRUE(Params::Instance->isBiggerDragSetupEnabled);
   EXPECT_EQ(label->text, "Set Init Drag Diff");
+}
+
+TEST_F(GuiTest, ShowsTheFrameTimeAndDrawCallsFourTimesASecond) {
+  LaunchWithOverlay(true);
+  Text* label = Gui::Instance->frameInfoLabel.get();
+  ASSERT_NE(label, nullptr);
+  label->SetText("");
+  int frames = 0;
+  while (label->text.empty() && frames < 60) {
+    world.Step();
+    ++frames;
+  }
+  ASSERT_LE(frames, 16);
+  label->SetText("");
+  world.Step(10);  // 1/60 s frames: not yet a quarter second since that refresh
+  EXPECT_EQ(label->text, "");
+  world.Step(6);
+  EXPECT_EQ(label->text, "16.7 ms / 0 draws");  // no GL here: nothing is drawn
 }
 
 TEST_F(GuiTest, HiddenWithoutTheFlagYetStillTakesTheTimerText) {

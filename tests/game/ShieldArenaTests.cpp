@@ -31,9 +31,9 @@ namespace aegis {
 namespace {
 
 const char* const kArenas[] = {
-    "ArenaTutorial1", "ArenaTutorial2", "ArenaBurst",    "ArenaCrossfireA", "ArenaCrossfireB",
-    "ArenaCrossfireC", "ArenaSpread",   "ArenaBarrageA", "ArenaBarrageB",   "ArenaBarrageC",
-    "ArenaBoss",       "ArenaFinaleA",  "ArenaFinaleB",  "ArenaFinaleC"};
+    "ArenaTutorial1",  "ArenaTutorial2", "ArenaBurst",    "ArenaCrossfireA", "ArenaCrossfireB",
+    "ArenaCrossfireC", "ArenaSpread",    "ArenaBarrageA", "ArenaBarrageB",   "ArenaBarrageC",
+    "ArenaBoss",       "ArenaFinaleA",   "ArenaFinaleB",  "ArenaFinaleC"};
 
 // The start piece and one arena where a level lays them (start at the origin, the arena 10
 // ahead), with no camera: the pointer's world point is then (x, 0, y) in pixels, so a drag of
@@ -93,8 +93,7 @@ TEST_P(ArenaYard, FromItsStartTheShieldMovesEveryWay) {
     shield->rb->SetPosition(start);
     Drag(row.travel, 0.5f);
     const float moved = Vector3::Dot(Position() - start, row.along);
-    EXPECT_GE(moved, 1.f) << GetParam() << " " << row.name << ": " << start << " -> "
-                          << Position();
+    EXPECT_GE(moved, 1.f) << GetParam() << " " << row.name << ": " << start << " -> " << Position();
     Release();
   }
 }

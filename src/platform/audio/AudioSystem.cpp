@@ -1,5 +1,10 @@
 #include "platform/audio/AudioSystem.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -21,6 +26,9 @@ namespace {
 constexpr int kFrequency = 44100;
 constexpr int kChannels = 2;
 constexpr int kChunkSize = 1024;  // sample frames per mix: about 23 ms of latency
+// The dummy driver's thread sleeps a whole chunk between mixes, and closing waits for it to
+// wake: a short chunk lets a headless run end at once.
+constexpr int kDummyChunkSize = 256;
 constexpr int kStartVoices = 32;
 constexpr int kMaxVoices = 1024;
 
@@ -49,14 +57,40 @@ bool Owns(int channel, std::uint64_t token) {
          s.owner[static_cast<std::size_t>(channel)] == token;
 }
 
+// Sends the process's stderr to /dev/null while it lives: the sound library prints pages of
+// device-probe errors of its own where there is no sound card, and our one line says it all.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    std::fflush(stderr);
+    _saved = ::dup(STDERR_FILENO);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (_saved >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+    if (null >= 0) ::close(null);
+  }
+  ~QuietStderr() {
+    if (_saved < 0) return;
+    std::fflush(stderr);
+    ::dup2(_saved, STDERR_FILENO);
+    ::close(_saved);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int _saved = -1;
+};
+
 // One attempt at opening the mixer; on failure everything is closed again and `error` says why.
 bool Open(bool dummy, std::string& error) {
+  const QuietStderr quiet;
   // Override priority: it must win over an SDL_AUDIODRIVER naming a driver that does not work.
   if (dummy) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
   bool ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
   if (ok) {
     // No format changes allowed: SDL converts for the device, and clips can rely on this format.
-    ok = Mix_OpenAudioDevice(kFrequency, AUDIO_S16SYS, kChannels, kChunkSize, nullptr, 0) == 0;
+    ok = Mix_OpenAudioDevice(kFrequency, AUDIO_S16SYS, kChannels,
+                             dummy ? kDummyChunkSize : kChunkSize, nullptr, 0) == 0;
     if (!ok) {
       error = Mix_GetError();
       SDL_QuitSubSystem(SDL_INIT_AUDIO);

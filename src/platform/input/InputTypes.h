@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/core/Reflection.h"
 #include "platform/core/Vector2.h"
 
 namespace aegis {
@@ -37,7 +38,7 @@ namespace aegis {
   KEY(Comma, SDLK_COMMA) KEY(Period, SDLK_PERIOD) KEY(Slash, SDLK_SLASH) \
   KEY(Backslash, SDLK_BACKSLASH) KEY(Semicolon, SDLK_SEMICOLON) KEY(Quote, SDLK_QUOTE) \
   KEY(LeftBracket, SDLK_LEFTBRACKET) KEY(RightBracket, SDLK_RIGHTBRACKET) \
-  KEY(BackQuote, SDLK_BACKQUOTE)
+  KEY(BackQuote, SDLK_BACKQUOTE) KEY(Back, SDLK_AC_BACK)
 // clang-format on
 
 enum class KeyCode : int {
@@ -53,6 +54,30 @@ inline constexpr int kKeyCodeCount = static_cast<int>(KeyCode::Count);
 // "Space" ↔ KeyCode::Space; used by replay files. Unknown names give nullopt.
 std::string_view KeyCodeName(KeyCode key);
 std::optional<KeyCode> KeyCodeFromName(std::string_view name);
+
+// Key fields in data files are written by name ("Space").
+namespace detail {
+template <>
+struct CustomType<KeyCode> {
+  static constexpr bool value = true;
+  static void Fill(TypeDesc& d) {
+    d.kind = TypeKind::Enum;
+    d.enumerators.emplace_back("None", 0);
+#define AEGIS_KEY_ENUMERATOR(name, sdl) \
+  d.enumerators.emplace_back(#name, static_cast<std::int64_t>(KeyCode::name));
+    AEGIS_KEY_CODES(AEGIS_KEY_ENUMERATOR)
+#undef AEGIS_KEY_ENUMERATOR
+    d.getEnum = [](const void* p) {
+      return static_cast<std::int64_t>(*static_cast<const KeyCode*>(p));
+    };
+    // A number that names no key reads as None, so no lookup ever leaves the key table.
+    d.setEnum = [](void* p, std::int64_t v) {
+      *static_cast<KeyCode*>(p) =
+          v > 0 && v < kKeyCodeCount ? static_cast<KeyCode>(v) : KeyCode::None;
+    };
+  }
+};
+}  // namespace detail
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
@@ -71,7 +96,7 @@ enum class WindowEventType {
   Minimized,
   Restored,
   CloseRequested,    // window closed, Ctrl+C, or the system asked the program to end
-  ToggleFullscreen,  // F11 pressed; the renderer switches
+  ToggleFullscreen,  // F11 or Alt+Enter pressed; the renderer switches
 };
 
 struct WindowEvent {

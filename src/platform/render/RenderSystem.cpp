@@ -6,13 +6,13 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
-#include <thread>
 
 #include <epoxy/gl.h>
 
-#include "platform/core/Engine.h"
 #include "platform/core/CallbackGuard.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Letterbox.h"
 #include "platform/core/Log.h"
 #include "platform/core/PlayerLoop.h"
 #include "platform/core/Time.h"
@@ -42,13 +42,14 @@ struct SystemState {
   RenderStats stats;
   std::vector<std::string> pendingShots;
   bool warnedHeadlessShot = false;
+  int shotsWritten = 0;
+  ViewRect view;  // the portrait view inside the window's drawable
   std::int64_t renderedFrame = -1;
   render_detail::Planner planner;
   std::vector<render_detail::CameraPlan> plans;
   std::vector<Camera*> cameras;
   std::unique_ptr<render_detail::GLDevice> device;
   Event<const WindowEvent&>::Token windowToken = 0;
-  Clock::time_point nextFrame{};
   struct OverlayPass {
     int id, order;
     std::function<void(const OverlayContext&)> pass;
@@ -56,6 +57,9 @@ struct SystemState {
   std::vector<OverlayPass> overlays;
   int nextOverlayId = 0;
   std::uint32_t contextGeneration = 0;
+  QualityLevel quality = QualityLevel::High;
+  QualityGovernor governor;
+  Clock::time_point frameStart{};
 };
 
 SystemState& S() {
@@ -131,18 +135,21 @@ void DispatchVisibility() {
 
 // ---- screenshots ----
 
-void WritePng(const std::string& path, render_detail::GLDevice& device) {
+bool WritePng(const std::string& path, render_detail::GLDevice& device) {
   std::vector<std::uint8_t> rgb;
   int w = 0, h = 0;
   if (!device.ReadFrame(rgb, w, h)) {
     Log::Error("screenshot " + path + ": no frame has been rendered");
-    return;
+    return false;
   }
   std::error_code ec;
   const std::filesystem::path p(path);
   if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
-  if (!stbi_write_png(path.c_str(), w, h, 3, rgb.data(), w * 3))
+  if (!stbi_write_png(path.c_str(), w, h, 3, rgb.data(), w * 3)) {
     Log::Error("screenshot " + path + ": cannot write the file");
+    return false;
+  }
+  return true;
 }
 
 void FlushScreenshots() {
@@ -157,7 +164,7 @@ void FlushScreenshots() {
   }
   std::vector<std::string> shots;
   shots.swap(s.pendingShots);
-  for (const std::string& path : shots) WritePng(path, *s.device);
+  for (const std::string& path : shots) s.shotsWritten += WritePng(path, *s.device) ? 1 : 0;
 }
 
 void RunOverlays(PixelSize size) {
@@ -174,22 +181,18 @@ void RunOverlays(PixelSize size) {
   }
 }
 
-// ---- frame pacing ----
-
-void Pace() {
+// A window whose frames keep running past their deadline steps down a quality level, and the
+// store remembers it for the next start.
+void WatchQuality() {
   SystemState& s = S();
-  const int target = Time::targetFrameRate;
-  if (!s.options.paceFrames || target <= 0) return;
-  if (Window::_vsyncActive()) {
-    const int hz = Window::refreshRate();
-    if (hz > 0 && hz <= target + 1) return;  // the swap already waits for the display
-  }
-  const auto period =
-      std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target));
-  const auto now = Clock::now();
-  if (s.nextFrame + period < now) s.nextFrame = now;  // fell behind: do not rush to catch up
-  s.nextFrame += period;
-  std::this_thread::sleep_until(s.nextFrame);
+  if (!s.options.autoQuality || Time::targetFrameRate <= 0) return;
+  const double work = std::chrono::duration<double, std::milli>(Clock::now() - s.frameStart).count();
+  const auto lower = s.governor.Frame(s.quality, work, 1000.0 / Time::targetFrameRate);
+  if (!lower) return;
+  Log::Info(std::string("render: frames keep missing their deadline; quality ") +
+            QualityName(s.quality) + " -> " + QualityName(*lower));
+  RenderSystem::SetQuality(*lower);
+  StoreQuality(*lower);
 }
 
 void SyncScreenSize() {
@@ -197,8 +200,13 @@ void SyncScreenSize() {
   PixelSize want;
   float ppp = 1.f;
   if (s.gl) {
-    want = Window::drawableSize();
-    ppp = Window::pixelsPerPoint();
+    // The drawable (HiDPI pixels), not the window's points, sets the resolution; the game's
+    // screen is the portrait view inside it.
+    const PixelSize d = Window::drawableSize();
+    if (d.width <= 0 || d.height <= 0) return;
+    s.view = PortraitView(d.width, d.height);
+    Input::SetDrawableSize(d.width, d.height, Window::pixelsPerPoint());
+    return;
   } else if (s.initialized) {
     want = {s.options.width, s.options.height};
   } else {
@@ -214,6 +222,9 @@ void EnsureHooks() {
   if (installed) return;
   installed = true;
   // Effects first (after LateUpdate has placed everything), then culling and drawing.
+  // The frame's start, for the quality governor's measure of its work.
+  PlayerLoop::AddHook(
+      LoopPhase::Input, [](float) { S().frameStart = Clock::now(); }, -1000);
   PlayerLoop::AddHook(
       LoopPhase::Render, [](float dt) { RenderSystem::_Simulate(dt); }, -100);
   PlayerLoop::AddHook(
@@ -267,18 +278,22 @@ bool RenderSystem::Init(const RendererOptions& options) {
   if (s.initialized) Shutdown();
   s.options = options;
   s.initialized = true;
+  s.quality = options.quality;
+  s.governor = {};
+  ParticleSystem::budgetShare = SettingsOf(s.quality).particleShare;
   if (options.headless) {
     SyncScreenSize();
     return true;
   }
-  if (!Window::_Create(
-          {options.title, options.width, options.height, options.hidden, options.vsync})) {
+  if (!Window::_Create({options.title, options.width, options.height, options.hidden, options.vsync,
+                        options.position, options.fullscreen})) {
     Log::Error("render: no window; running with the null renderer");
     SyncScreenSize();
     return false;
   }
   s.device = std::make_unique<render_detail::GLDevice>();
-  if (!s.device->Init(options.msaa)) {
+  const QualitySettings q = SettingsOf(s.quality);
+  if (!s.device->Init(std::min(options.msaa, q.msaa), q.shadowMapSize)) {
     Log::Error("render: OpenGL set-up failed; running with the null renderer");
     s.device.reset();
     Window::_Destroy();
@@ -289,12 +304,11 @@ bool RenderSystem::Init(const RendererOptions& options) {
   ++s.contextGeneration;
   Log::Info(std::string("render: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) +
             ", OpenGL " + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ", MSAA " +
-            std::to_string(s.device->msaaSamples()) + "x");
+            std::to_string(s.device->msaaSamples()) + "x, quality " + QualityName(s.quality));
   s.windowToken = Input::windowEvents.Add([](const WindowEvent& e) {
     if (e.type == WindowEventType::ToggleFullscreen) Window::ToggleFullscreen();
     if (e.type == WindowEventType::Resized) SyncScreenSize();
   });
-  s.nextFrame = Clock::now();
   SyncScreenSize();
   return true;
 }
@@ -318,6 +332,13 @@ void RenderSystem::UnloadDriver() {
   Window::_UnloadDriver();
 }
 
+bool RenderSystem::DisplayPaces() {
+  if (!S().gl || !Window::_vsyncActive()) return false;
+  const int hz = Window::refreshRate(), target = Time::targetFrameRate;
+  // A display faster than the cap would let frames run past it.
+  return hz > 0 && (target <= 0 || hz <= target + 1);
+}
+
 bool RenderSystem::IsInitialized() { return S().initialized; }
 bool RenderSystem::IsHeadless() { return !S().gl; }
 
@@ -327,6 +348,8 @@ void RenderSystem::RequestScreenshot(const std::string& path) {
 }
 
 const RenderStats& RenderSystem::Stats() { return S().stats; }
+
+int RenderSystem::ScreenshotsWritten() { return S().shotsWritten; }
 
 PixelSize RenderSystem::ScreenSize() { return {Input::screenWidth(), Input::screenHeight()}; }
 
@@ -343,6 +366,24 @@ int RenderSystem::AddOverlayPass(std::function<void(const OverlayContext&)> pass
 void RenderSystem::RemoveOverlayPass(int id) {
   std::erase_if(S().overlays, [id](const SystemState::OverlayPass& p) { return p.id == id; });
 }
+
+void RenderSystem::SetQuality(QualityLevel level) {
+  SystemState& s = S();
+  s.quality = level;
+  s.options.quality = level;
+  s.governor = {};
+  const QualitySettings q = SettingsOf(level);
+  ParticleSystem::budgetShare = q.particleShare;
+  if (!s.gl) return;
+  // The device is made again in the same context; meshes and textures upload again when drawn.
+  s.device->Shutdown();
+  s.device = std::make_unique<render_detail::GLDevice>();
+  if (!s.device->Init(std::min(s.options.msaa, q.msaa), q.shadowMapSize))
+    Log::Error(std::string("render: cannot make the device again at quality ") +
+               QualityName(level));
+}
+
+QualityLevel RenderSystem::Quality() { return S().quality; }
 
 void RenderSystem::SetBatching(bool on) { S().batching = on; }
 bool RenderSystem::Batching() { return S().batching; }
@@ -388,8 +429,8 @@ void RenderSystem::_RenderFrame(bool present) {
     // Without GL nothing is drawn: visibility still runs while its callbacks are live (they are
     // game behaviour), batching and shadows do not.
     if (s.gl)
-      s.planner.Build(s.cameras[i], s.batching, Time::time,
-                      render_detail::GLDevice::kShadowMapSize, plan);
+      s.planner.Build(s.cameras[i], s.batching, Time::time, render_detail::GLDevice::kShadowMapSize,
+                      plan);
     else if (cull)
       s.planner.Cull(s.cameras[i], plan);
     else
@@ -399,9 +440,10 @@ void RenderSystem::_RenderFrame(bool present) {
   }
 
   if (s.gl) {
-    s.device->BeginFrame(Window::drawableSize());
+    const PixelSize view{s.view.width, s.view.height};
+    s.device->BeginFrame(view);
     for (std::size_t i = 0; i < s.cameras.size(); ++i) s.device->DrawCamera(s.plans[i], st);
-    RunOverlays(Window::drawableSize());
+    RunOverlays(view);
     s.device->EndFrame();
   } else {
     RunOverlays({Input::screenWidth(), Input::screenHeight()});
@@ -412,9 +454,9 @@ void RenderSystem::_RenderFrame(bool present) {
   if (!unseen) DispatchVisibility();
   FlushScreenshots();
   if (s.gl && present) {
-    s.device->Present(Window::drawableSize());
+    s.device->Present(Window::drawableSize(), s.view);
     Window::_Swap();
-    Pace();
+    WatchQuality();
   }
 }
 
