@@ -18,6 +18,8 @@ set(AEGIS_TEST_TABLE
   test_combat     combat            aegis_combat
   test_devtools   devtools          aegis_devtools
   test_world      world             aegis_world
+  test_trajectory trajectory        aegis_trajectory
+  test_game_services services       aegis_game_services
   test_economy    economy           aegis_economy
   test_store      store             aegis_store
   test_util       util              aegis_util

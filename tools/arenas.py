@@ -47,7 +47,15 @@ SHIELD_HALF = (0.75, 0.175)
 SHIELD_START = (0.0, -4.6)
 FREE_RUN = 1.0             # the shield can move at least this far every way from its start
 # Footprints (half x, half z) of the props that block the shield, unrotated.
-PROP_HALF = {"Crate": (0.6, 0.6), "CrateLow": (0.6, 0.33), "Barrel": (0.48, 0.48), "Sandbag": (0.9, 0.3)}
+PROP_HALF = {"Crate": (0.6, 0.6), "CrateLow": (0.6, 0.33), "Barrel": (0.48, 0.48), "Sandbag": (0.9, 0.3),
+             "MovingSandbag": (0.9, 0.3)}
+# Moving cover (Templates/Combat/MovingSandbag) slides back and forth along x from the middle of
+# its segment. Every line of fire it can cut must stay open at least this share of the time, so a
+# fight never stalls behind it; the check samples this many seconds of its motion.
+MOVING_OPEN_SHARE = 0.15
+MOVING_SAMPLES = [i * 0.1 for i in range(600)]
+# The fail zone (Templates/Combat/FailZone) lies across the back of the yard, before the
+# civilians: the shield pushed onto it fails the level.
 
 ENEMY_TEMPLATES = {"T": "EnemyTerrorist", "Barrage": "EnemyBarrage", "Boss": "EnemyBoss"}
 _missing_warned = set()
@@ -124,6 +132,8 @@ class Arena:
         self.enemies = [e if len(e) == 4 else (*e, "T") for e in enemies]
         self.civils, self.seq, self.chance = civils, seq, chance
         self.props = []
+        self.movers = []  # (x, z, reach, speed) of each moving cover
+        self.zone_depth = 0.0
         self.extras = []  # further objects of the piece (the tutorial's lesson)
 
     def enemy_pos(self, i):
@@ -155,6 +165,27 @@ class Arena:
     def sandbag(self, x, z, rot=None):
         self.props.append(prop("Sandbag", f"Sandbag{self._count('Sandbag') + 1}", x, z, None, rot))
         return self
+
+    def moving(self, x, z, reach, speed):
+        """Moving cover: a sandbag wall sliding reach either way of x, speed cycles a second."""
+        n = self._count("MovingCover") + 1
+        self.props.append({
+            "name": f"MovingCover{n}", "template": "@Templates/Combat/MovingSandbag", "position": [x, 0, z],
+            "overrides": {"DynamicObstacle": {
+                "_movingType": {"$type": "Moving", "_min": [-reach, 0, 0], "_max": [reach, 0, 0]},
+                "_speed": speed}}})
+        self.movers.append((x, z, reach, speed))
+        return self
+
+    def fail_zone(self, depth):
+        """A fail zone `depth` deep across the back of the shield's yard."""
+        assert depth > 0
+        self.zone_depth = depth
+        return self
+
+    def yard_back(self):
+        """The back of the yard the shield may use: the fail zone's front when there is one."""
+        return YARD_BACK + self.zone_depth
 
     def _count(self, prefix):
         return sum(1 for p in self.props if p["name"].startswith(prefix))
@@ -196,21 +227,38 @@ class Arena:
             assert ok, f"{self.name}: no shield position in the yard sends a reflection into gunman {i + 1}"
         self.check_yard()
 
+    def mover_walls(self, t):
+        """The moving covers t seconds into the level, as walls() gives them. Each starts in the
+        middle of its segment and ping-pongs: value = pingpong(0.5 + t * speed)."""
+        out = []
+        for x, z, reach, speed in self.movers:
+            v = (0.5 + t * speed) % 2.0
+            v = 2.0 - v if v > 1.0 else v
+            out.append((x - reach + 2 * reach * v, z, 0.9 + BULLET_RADIUS, 0.3 + BULLET_RADIUS))
+        return out
+
+    def open_share(self, blocked):
+        """The share of the sampled times at which blocked(walls) is false, over the sandbags
+        and the moving covers where they are then (1 or 0 without moving covers)."""
+        static = self.walls()
+        times = MOVING_SAMPLES if self.movers else [0.0]
+        return sum(1 for t in times if not blocked(static + self.mover_walls(t))) / len(times)
+
     def lanes(self):
-        """lanes()[i][c]: whether gunman i has a line of fire to civilian c past the sandbags."""
-        walls = [p for p in self.props if p["name"].startswith("Sandbag")]
-        def half(w):  # the wall's half extent in x and z, widened by a bullet's radius
-            turned = abs(w.get("rotation", [0, 0, 0])[1]) % 180 == 90
-            return (0.3 + BULLET_RADIUS, 0.9 + BULLET_RADIUS) if turned else (0.9 + BULLET_RADIUS, 0.3 + BULLET_RADIUS)
+        """lanes()[i][c]: whether gunman i has a line of fire to civilian c past the sandbags,
+        open at least MOVING_OPEN_SHARE of the time when moving cover can cut it."""
         out = []
         for i in range(len(self.enemies)):
             ex, ez = self.enemy_pos(i)
             height, reach = muzzle(self.enemies[i][3])
             over = height - BULLET_RADIUS >= SANDBAG_TOP  # a tall gunman fires over the walls
             a = (ex, ez - reach)
-            out.append([over or not any(
-                segment_hits_box(a, (cx, CIVIL_Z + cz), (w["position"][0], w["position"][2]), half(w))
-                for w in walls) for cx, cz in self.civils])
+            row = []
+            for cx, cz in self.civils:
+                c = (cx, CIVIL_Z + cz)
+                cut = lambda walls: any(segment_hits_box(a, c, (w[0], w[1]), (w[2], w[3])) for w in walls)
+                row.append(over or self.open_share(cut) >= MOVING_OPEN_SHARE)
+            out.append(row)
         return out
 
     def walls(self):
@@ -229,7 +277,6 @@ class Arena:
         of fire, turns his bullet back into him past the sandbags. Checked for the reflection
         that sends a bullet back along its path (the mirror on the shield's face only reaches the
         gunman on a straight line, which this includes)."""
-        walls = self.walls()
         out = []
         for i in range(len(self.enemies)):
             ex, ez = self.enemy_pos(i)
@@ -243,7 +290,7 @@ class Arena:
                 pivot_z = ez - GUN_PIVOT * scale
                 dx, dz = c[0] - ex, c[1] - pivot_z
                 # where the lane crosses the middle of the yard: the shield must reach it
-                zs = (YARD_BACK + YARD_FRONT) / 2
+                zs = (self.yard_back() + YARD_FRONT) / 2
                 xs = m[0] + dx / dz * (zs - m[1])
                 if abs(xs) > YARD_X + BULLET_RADIUS:  # the plate's edge reaches the wall
                     continue
@@ -251,7 +298,8 @@ class Arena:
                 xb = m[0] + dx / dz * (ez - m[1])
                 if abs(xb - ex) > ENEMY_HALF[0] * scale + BULLET_RADIUS:
                     continue
-                if not over and any(segment_hits_box((xs, zs), (xb, ez), (w[0], w[1]), (w[2], w[3])) for w in walls):
+                back = lambda ws: any(segment_hits_box((xs, zs), (xb, ez), (w[0], w[1]), (w[2], w[3])) for w in ws)
+                if not over and self.open_share(back) < MOVING_OPEN_SHARE:
                     continue
                 ok = True
                 break
@@ -264,10 +312,13 @@ class Arena:
         sx, sz = SHIELD_START
         hx, hz = SHIELD_HALF
         assert sx - hx - FREE_RUN >= -YARD_X and sx + hx + FREE_RUN <= YARD_X, f"{self.name}: no room sideways"
-        assert sz - hz - FREE_RUN >= YARD_BACK and sz + hz + FREE_RUN <= YARD_FRONT, f"{self.name}: no room in depth"
+        assert sz - hz - FREE_RUN >= self.yard_back() and sz + hz + FREE_RUN <= YARD_FRONT, \
+            f"{self.name}: no room in depth"
         for p in self.props:
             kind = p["template"].rsplit("/", 1)[1]
             px, pz = PROP_HALF[kind]
+            if kind == "MovingSandbag":  # its whole sweep
+                px += p["overrides"]["DynamicObstacle"]["_movingType"]["_max"][0]
             if abs(p.get("rotation", [0, 0, 0])[1]) % 180 == 90:
                 px, pz = pz, px
             x, _, z = p["position"]
@@ -311,6 +362,10 @@ class Arena:
                 wall("Right", [YARD_X + 0.15, 0.85, -4.9], [0.3, 2, 7.2]),
                 wall("Back", [0, 0.85, -8.3], [8, 2, 0.4]), wall("Front", [0, 0.85, -1.4], [8, 2, 0.4])]},
             {"name": "Props", "children": self.props}] + self.extras
+        if self.zone_depth:
+            root["children"].append({
+                "name": "FailZone", "template": "@Templates/Combat/FailZone",
+                "position": [0, 0, YARD_BACK + self.zone_depth / 2], "scale": [2 * YARD_X, 1, self.zone_depth]})
         # Bought barricades stand in a row in front of the yard, where the props leave room.
         row, controller = economy.barricades(self.props)
         if row:
@@ -393,9 +448,10 @@ def arenas():
                    [(-2.4, 0, "Pistol"), (0, 0.8, "Pistol"), (2.4, 0, "Pistol")], C3, [(1, 2.0), (3, 2.4)])
              .cover(0, hp=1).barrel(1.2, 4.1).lesson(prompt_lesson()))
     # Level1: a burst gun in the middle behind cover.
-    a.append(Arena("ArenaBurst", "A burst gun in cover in the middle, four civilians; a barrel by the left pair.",
+    a.append(Arena("ArenaBurst", "A burst gun in cover in the middle, four civilians; a barrel by the left pair; "
+                   "a sandbag wall slides across the open ground.",
                    [(-2.4, 0, "Pistol"), (0, 0.8, "Burst"), (2.4, 0, "Pistol")], C4, [(1, 1.8), (2, 2.2), (3, 2.6)])
-             .cover(1).barrel(-1.2, 4.2).crate(-2.6, 0.9))
+             .cover(1).barrel(-1.2, 4.2).crate(-2.6, 0.9).moving(0.0, 0.0, 1.4, 0.1))
     # Level2, drawn at random: four gunmen, one of three layouts.
     a.append(Arena("ArenaCrossfireA", "Four gunmen, bursts on the flanks; a barrel between the middle pair.",
                    [(-2.6, 0, "Burst"), (-0.9, 0.6, "Pistol"), (0.9, 0.6, "Pistol"), (2.6, 0, "Burst")], C4,
@@ -410,10 +466,11 @@ def arenas():
                    [(1, 1.5), (2, 1.9), (4, 2.2)])
              .cover(1).cover(2).barrel(-1.6, 4.3).crate(2.7, 1.2))
     # Level3: spread guns and a barrage gunman, five civilians.
-    a.append(Arena("ArenaSpread", "Spread and burst on the flanks, a barrage gunman in the middle, five civilians.",
+    a.append(Arena("ArenaSpread", "Spread and burst on the flanks, a barrage gunman in the middle, five civilians; "
+                   "a sliding sandbag wall, and a fail zone before the civilians that the shield must keep off.",
                    [(-2.6, 0, "Spread"), (-1.0, 0.7, "Pistol"), (0.6, 1.0, "Pistol", "Barrage"), (2.6, 0, "Burst")], C5,
                    [(1, 1.5), (2, 1.8), (4, 2.2)])
-             .cover(0).cover(3).barrel(-0.2, 4.6))
+             .cover(0).cover(3).barrel(-0.2, 4.6).moving(0.4, 0.0, 1.4, 0.12).fail_zone(0.8))
     # Level4, drawn at random: barrage gunmen with spread and burst support.
     a.append(Arena("ArenaBarrageA", "Two barrage gunmen with pistols and a spread gun between them.",
                    [(-2.4, 0.3, "Pistol", "Barrage"), (0, 0.8, "Spread"), (2.4, 0.3, "Pistol", "Barrage"),
@@ -428,10 +485,11 @@ def arenas():
                     (1.4, 0.7, "Burst", "Barrage"), (2.7, 0.2, "Pistol")], C5, [(1, 1.3), (3, 1.6), (5, 1.9)])
              .cover(2).barrel(-2.1, 4.7).barrel(2.1, 4.7).crate(0, 1.1, hp=3))
     # Level5: the boss with two spread guards.
-    a.append(Arena("ArenaBoss", "The boss behind the line with two spread guards; a barrel by his side softens him.",
+    a.append(Arena("ArenaBoss", "The boss behind the line with two spread guards; a barrel by his side softens him; "
+                   "a slow sandbag wall slides before the yard.",
                    [(-2.4, 0, "Spread"), (0, 1.0, "Burst", "Boss"), (2.4, 0, "Spread")], C5,
                    [(1, 1.5), (2, 1.6), (3, 1.8)])
-             .cover(0).cover(2).barrel(-1.5, 4.4).crate(1.5, 1.2, hp=3))
+             .cover(0).cover(2).barrel(-1.5, 4.4).crate(1.5, 1.2, hp=3).moving(0.0, 0.0, 1.4, 0.08))
     # Level6, drawn at random: the hardest fights, six civilians.
     a.append(Arena("ArenaFinaleA", "The boss with four guards, six civilians.",
                    [(-2.7, 0, "Burst"), (-1.4, 0.6, "Spread"), (0, 1.1, "Burst", "Boss"), (1.4, 0.6, "Spread"),

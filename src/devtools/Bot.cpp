@@ -29,6 +29,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "ui/PopupTapper.h"
+#include "world/Triggers.h"
 
 namespace aegis {
 namespace {
@@ -198,6 +199,8 @@ Vector3 DragTarget(const PlayerMovement& pm, const Camera& cam, Vector2 p) {
 
 Vector3 Flat(Vector3 v) { return {v.x, 0.f, v.z}; }
 
+constexpr float kZoneClearance = 0.4f;  // m kept from a fail zone
+
 // The walls around the shield, found once per shield by rays from its centre.
 void ProbeYard(PlayerMovement& pm, const Box2& shield, BotState& s) {
   s.yard = {};
@@ -211,11 +214,18 @@ void ProbeYard(PlayerMovement& pm, const Box2& shield, BotState& s) {
   RaycastHit hits[16];
   auto wall = [&](Vector3 dir) {
     const int n = Physics::RaycastNonAlloc(from, dir, hits, kYardProbe, Physics::AllLayers,
-                                           QueryTriggerInteraction::Ignore);
+                                           QueryTriggerInteraction::Collide);
     float best = kYardProbe;
     for (int i = 0; i < n; ++i) {
       Collider* col = hits[i].collider.get();
       if (!col || col->gameObject == pm.gameObject) continue;
+      // A fail zone is a wall to a player who sees it, one he keeps a step away from, since a
+      // drag overshoots where a wall would stop it; other triggers are not walls.
+      if (col->isTrigger()) {
+        if (!col->GetComponent<GameOverTrigger>()) continue;
+        best = std::min(best, std::max(0.f, hits[i].distance - kZoneClearance));
+        continue;
+      }
       if (col->GetComponentInParent<BulletTarget>()) continue;  // a unit, not a wall
       best = std::min(best, hits[i].distance);
     }

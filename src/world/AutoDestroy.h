@@ -9,7 +9,7 @@ namespace aegis {
 
 class AutoDestroy : public Behaviour {
  public:
-  float _delay = 0.4f;  // seconds of game time
+  float _delay = 0.4f;  // seconds of game time while the object is active
   bool _isCleanUpOnLevelChanged = false;
 
   void Start() override;
@@ -19,9 +19,14 @@ class AutoDestroy : public Behaviour {
   BOOST_DESCRIBE_CLASS(AutoDestroy, (Behaviour), (_delay, _isCleanUpOnLevelChanged), (), ())
 
  private:
-  Routine DestroyLater();
+  Routine DestroyLater(float seconds);
+  void Wait();
   void OnLevelChanged();
   bool _subscribed = false;
+  bool _waiting = false;  // the wait runs (deactivating the object stops it)
+  bool _started = false;
+  float _remaining = 0.f;
+  float _waitStartedAt = 0.f;
 };
 
 }  // namespace aegis

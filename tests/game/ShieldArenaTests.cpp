@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "combat/CivilHuman.h"
 #include "combat/DestroyableObject.h"
@@ -24,6 +25,7 @@
 #include "platform/render/Camera.h"
 #include "support/TestWorld.h"
 #include "ui/PopupTapper.h"
+#include "world/DynamicObstacle.h"
 
 namespace aegis {
 namespace {
@@ -120,34 +122,53 @@ TEST_P(ArenaYard, PressedIntoASideWallTheShieldSlidesAlongIt) {
   EXPECT_NEAR(Position().z, atWall.z + 2.37f, 0.2f) << atWall << " -> " << Position();
 }
 
-// Sandbags never break: if one stood in a gunman's line of fire to a civilian, a fight down to
-// those two could never end. Every pair's flat flight from the muzzle is swept for one.
+// Sandbags never break: if one stood in a gunman's line of fire to a civilian for good, a fight
+// down to those two could never end. Every pair's flat flight from the muzzle is swept for one;
+// a sandbag on moving cover may cut a line for a while, but not at every moment of its cycle.
 TEST_P(ArenaYard, NoSandbagCutsAnyLineOfFire) {
   const auto enemies = FindObjectsOfType<UnitEnemy>();
   const auto civils = FindObjectsOfType<CivilHuman>();
   ASSERT_FALSE(enemies.empty());
   ASSERT_FALSE(civils.empty());
-  RaycastHit hits[32];
-  for (UnitEnemy* e : enemies) {
+  struct Lane {
+    std::string name;
+    Vector3 from, to;
+    bool everOpen = false;
+  };
+  std::vector<Lane> lanes;
+  for (UnitEnemy* e : enemies)
     for (const Ref<Gun>& gun : e->guns) {
       if (!gun || !gun->bulletSpawnPosTrans) continue;
-      const Vector3 from = gun->bulletSpawnPosTrans->position();
-      for (CivilHuman* c : civils) {
-        Vector3 to = c->transform->position() - from;
-        to.y = 0.f;
-        const int n =
-            Physics::SphereCastNonAlloc(from, 0.18f, to.normalized(), hits, to.magnitude());
-        for (int i = 0; i < n; ++i) {
-          const GameObject* hit = hits[i].collider->gameObject;
-          const bool sandbag = hit->GetComponent<Sandbag>() ||
-                               (hit->transform->parent() &&
-                                hit->transform->parent()->gameObject->GetComponent<Sandbag>());
-          EXPECT_FALSE(sandbag) << GetParam() << ": " << e->gameObject->GetName() << " -> "
-                                << c->gameObject->GetName();
-        }
-      }
+      for (CivilHuman* c : civils)
+        lanes.push_back({e->gameObject->GetName() + " -> " + c->gameObject->GetName(),
+                         gun->bulletSpawnPosTrans->position(), c->transform->position()});
     }
+  RaycastHit hits[32];
+  // The slowest cover (0.08 cycles a second) goes there and back in 25 s.
+  const int samples = FindObjectsOfType<DynamicObstacle>().empty() ? 1 : 60;
+  for (int sample = 0; sample < samples; ++sample) {
+    for (Lane& lane : lanes) {
+      Vector3 to = lane.to - lane.from;
+      to.y = 0.f;
+      const int n = Physics::SphereCastNonAlloc(lane.from, 0.18f, to.normalized(), hits,
+                                                to.magnitude());
+      bool cut = false;
+      for (int i = 0; i < n; ++i) {
+        const GameObject* hit = hits[i].collider->gameObject;
+        const bool sandbag = hit->GetComponent<Sandbag>() ||
+                             (hit->transform->parent() &&
+                              hit->transform->parent()->gameObject->GetComponent<Sandbag>());
+        if (!sandbag) continue;
+        cut = true;
+        EXPECT_TRUE(hit->GetComponentInParent<DynamicObstacle>())
+            << GetParam() << ": a standing sandbag cuts " << lane.name;
+      }
+      lane.everOpen = lane.everOpen || !cut;
+    }
+    world.StepSeconds(0.5f);
   }
+  for (const Lane& lane : lanes)
+    EXPECT_TRUE(lane.everOpen) << GetParam() << ": moving cover never clears " << lane.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, ArenaYard, ::testing::ValuesIn(kArenas),

@@ -55,5 +55,21 @@ TEST(World, AutoDestroyCleansUpOnLevelChangeOnlyWhenAsked) {
   EXPECT_TRUE(asleep);
 }
 
+TEST(World, AutoDestroyResumesItsWaitWhenActivatedAgain) {
+  TestWorld world;
+  GameObject* go = GameObject::Create("Debris");
+  go->AddComponent<AutoDestroy>()->_delay = 0.5f;
+  Ref<GameObject> ref = go;
+  world.StepSeconds(0.3f);
+  go->SetActive(false);  // stops its wait
+  world.StepSeconds(1.f);
+  EXPECT_TRUE(ref) << "the time inactive does not count";
+  go->SetActive(true);
+  world.StepSeconds(0.1f);
+  EXPECT_TRUE(ref);
+  world.StepSeconds(0.15f);
+  EXPECT_FALSE(ref) << "the rest of its delay ran after it came back";
+}
+
 }  // namespace
 }  // namespace aegis::testing

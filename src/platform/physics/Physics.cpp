@@ -302,6 +302,11 @@ void Physics::Simulate(float step) {
   if (World* w = World::Peek()) w->Step(step);
 }
 
+bool Physics::IsInStepOrCallback() {
+  const World* w = World::Peek();
+  return w && (w->stepping() || w->dispatching());
+}
+
 void Physics::SyncTransforms() {
   if (World* w = World::Peek()) w->SyncTransforms();
 }

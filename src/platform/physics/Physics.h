@@ -48,6 +48,8 @@ class Physics {
   // One step of `step` seconds with everything a frame-loop step does: teleports, the step,
   // poses written back, contacts reported. Not from inside a contact callback.
   static void Simulate(float step);
+  // True while the world steps or hands out its contacts, when Simulate is refused.
+  static bool IsInStepOrCallback();
   // Applies transform writes (teleports) to bodies and colliders now rather than at the next
   // step. Queries see new and changed components at once, but moved transforms only after
   // this or the next step.

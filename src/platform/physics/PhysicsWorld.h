@@ -201,6 +201,7 @@ class World {
   void Step(float dt);
 
   bool dispatching() const { return _dispatching; }
+  bool stepping() const { return _stepping; }
   // Tracked bodies are in no broadphase: queries test them one by one.
   const std::vector<BodyState*>& tracked() const { return _tracked; }
   // Query ray length for "unlimited": far enough to leave everything in the world.
