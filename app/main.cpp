@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Options.h"
+#include "devtools/ArenaBot.h"
 #include "devtools/Bot.h"
 #include "devtools/StateHash.h"
 #include "game/GameLogic.h"
@@ -126,6 +127,7 @@ int Run(int argc, char** argv) {
   Gui::showOverlay = opt.dev;
   if (opt.tapPopups) PopupTapper::Enable(0.5f);
   if (opt.bot) Bot::Enable(opt.botIdle ? BotMode::Idle : BotMode::Play);
+  if (opt.bot && !opt.botIdle) ArenaBot::Enable();  // plays the Arena scene; idle elsewhere
 
   Input::Init(opt.headless);
   AudioSystem::Init(opt.headless);

@@ -20,6 +20,10 @@ set(AEGIS_TEST_TABLE
   test_world      world             aegis_world
   test_economy    economy           aegis_economy
   test_store      store             aegis_store
+  test_util       util              aegis_util
+  test_damage     damage            aegis_damage
+  test_spells     spells            aegis_spells
+  test_arena      arena             aegis_arena
 )
 list(LENGTH AEGIS_TEST_TABLE _n)
 math(EXPR _last "${_n} - 1")

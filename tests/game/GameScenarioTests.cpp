@@ -67,7 +67,7 @@ class GameScenario : public ::testing::Test {
 
 TEST_F(GameScenario, TutorialThenMainLevelsAdvanceAndTheCountersPersist) {
   Log::Capture log;
-  ASSERT_EQ(SceneManager::BuildList().size(), 2u);
+  ASSERT_GE(SceneManager::BuildList().size(), 2u);  // boot, game, then any others
   ASSERT_TRUE(SceneManager::LoadSceneNow(SceneManager::BuildList()[1]));
   GameLogic::LevelChanged.Add([&] { ++restarts; });
   bool winSounded = false;

@@ -18,8 +18,12 @@ class DataAsset : public Object {
 
   // After the fields were read from the file: rebuild derived state here.
   virtual void OnLoaded() {}
+  // Problems the loader reported (one line each) while reading this asset's fields; an
+  // OnLoaded check can leave those values to the lines already written.
+  int loadErrors() const { return _loadErrors; }
 
   std::string _path;
+  int _loadErrors = 0;
   std::string _name;
 };
 

@@ -136,6 +136,7 @@ void FillAsset(DataAsset* asset, const std::string& path, const Json& j) {
   --st.filling;
   for (std::size_t i = mark; i < st.shells.size(); ++i) ObjectTable::SetPending(st.shells[i], true);
   st.shells.resize(mark);
+  asset->_loadErrors = reader.errors();
   asset->OnLoaded();
 }
 

@@ -52,10 +52,6 @@ void Transform::SetLocalPositionAndRotation(const Vector3& p, const Quaternion& 
   MarkDirty();
 }
 
-Vector3 Transform::position() const {
-  UpdateWorld();
-  return _position;
-}
 Quaternion Transform::rotation() const {
   UpdateWorld();
   return _rotation;

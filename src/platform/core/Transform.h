@@ -26,7 +26,11 @@ class Transform final : public Component {
   void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(Quaternion::Euler(e)); }
   void SetLocalPositionAndRotation(const Vector3& p, const Quaternion& q);
 
-  Vector3 position() const;
+  // Inline: searches over many objects read it in their inner loop.
+  Vector3 position() const {
+    if (_dirty) UpdateWorld();
+    return _position;
+  }
   Quaternion rotation() const;
   Vector3 eulerAngles() const { return rotation().eulerAngles(); }
   Vector3 lossyScale() const;
