@@ -10,7 +10,9 @@ const std::vector<std::string> kBuiltinTags = {"Untagged", "Respawn",    "Finish
                                                "EditorOnly", "MainCamera", "Player",
                                                "GameController",
                                                // the shield: only it marks bullets reflected
-                                               "PlayerShield"};
+                                               "PlayerShield",
+                                               // hidden while a developer screenshot is taken
+                                               "IgnoreForScreenshot"};
 std::vector<std::string>& TagList() {
   static std::vector<std::string> tags = kBuiltinTags;
   return tags;

@@ -1,0 +1,108 @@
+#include "devtools/CanvasHelper.h"
+
+#include <algorithm>
+
+AEGIS_REGISTER_CLASS(aegis::CanvasHelper);
+
+namespace aegis {
+
+namespace {
+bool SameRect(const Rect& a, const Rect& b) {
+  return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+Vector2 ScreenSize() { return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())}; }
+}  // namespace
+
+Vector2 CanvasHelper::GetCanvasSize() {
+  for (const Ref<CanvasHelper>& h : helpers)
+    if (CanvasHelper* c = h.get())
+      if (RectTransform* rt = c->rectTransform.get()) return rt->rect().size();
+  return Vector2::zero;
+}
+
+Vector2 CanvasHelper::GetSafeAreaSize() {
+  for (const Ref<CanvasHelper>& h : helpers)
+    if (CanvasHelper* c = h.get())
+      if (RectTransform* rt = c->safeAreaTransform.get()) return rt->rect().size();
+  return GetCanvasSize();
+}
+
+std::pair<Vector2, Vector2> CanvasHelper::SafeAnchors(const Rect& area, const Vector2& pixels) {
+  if (!(pixels.x > 0.f) || !(pixels.y > 0.f)) return {Vector2::zero, Vector2::one};
+  const Vector2 min{area.x / pixels.x, area.y / pixels.y};
+  const Vector2 max{(area.x + area.width) / pixels.x, (area.y + area.height) / pixels.y};
+  return {min, max};
+}
+
+void CanvasHelper::Awake() {
+  const bool listed = std::any_of(helpers.begin(), helpers.end(),
+                                  [this](const Ref<CanvasHelper>& h) { return h.get() == this; });
+  if (!listed) helpers.emplace_back(this);
+  if (!screenChangeVarsInitialized) {
+    lastOrientation = Screen::orientation();
+    lastResolution = ScreenSize();
+    lastSafeArea = Screen::safeArea();
+    _isLandscape = lastOrientation != ScreenOrientation::Portrait;
+    screenChangeVarsInitialized = true;
+  }
+  ApplySafeArea();
+}
+
+void CanvasHelper::OnDestroy() {
+  std::erase_if(helpers, [this](const Ref<CanvasHelper>& h) { return !h || h.get() == this; });
+}
+
+void CanvasHelper::Update() {
+  // Dead entries left by an engine reset are dropped, so the head is always a live helper.
+  std::erase_if(helpers, [](const Ref<CanvasHelper>& h) { return !h; });
+  if (helpers.empty() || helpers.front().get() != this) return;
+  if (Screen::orientation() != lastOrientation) OrientationChanged();
+  const Vector2 size = ScreenSize();
+  if (size.x != lastResolution.x || size.y != lastResolution.y) ResolutionChanged();
+  // The desktop has no cut-outs of its own, but a simulated one follows window resizes.
+  if (!SameRect(Screen::safeArea(), lastSafeArea)) SafeAreaChanged();
+}
+
+void CanvasHelper::OrientationChanged() {
+  lastOrientation = Screen::orientation();
+  lastResolution = ScreenSize();
+  _isLandscape = lastOrientation == ScreenOrientation::LandscapeLeft;
+  onOrientationChange.Invoke();
+}
+
+void CanvasHelper::ResolutionChanged() {
+  const Vector2 size = ScreenSize();
+  if (size.x == lastResolution.x && size.y == lastResolution.y) return;
+  lastResolution = size;
+  _isLandscape = size.x > size.y;
+  onResolutionChange.Invoke();
+}
+
+void CanvasHelper::SafeAreaChanged() {
+  const Rect area = Screen::safeArea();
+  if (SameRect(area, lastSafeArea)) return;
+  lastSafeArea = area;
+  const std::vector<Ref<CanvasHelper>> all = helpers;
+  for (const Ref<CanvasHelper>& h : all)
+    if (CanvasHelper* c = h.get()) c->ApplySafeArea();
+}
+
+void CanvasHelper::ApplySafeArea() {
+  RectTransform* safe = safeAreaTransform.get();
+  if (!safe) return;
+  const Canvas* c = canvas.get();
+  const Rect px = c ? c->pixelRect() : Rect(0.f, 0.f, ScreenSize().x, ScreenSize().y);
+  const auto [min, max] = SafeAnchors(Screen::safeArea(), {px.width, px.height});
+  if (RectTransform* up = upPanel.get()) {
+    up->anchorMin = {0.f, max.y};
+    up->anchorMax = {1.f, 1.f};
+  }
+  if (RectTransform* notDown = safeAreaTransformNotDown.get()) {
+    notDown->anchorMin = {notDown->anchorMin.x, min.y};
+    notDown->anchorMax = max;
+  }
+  safe->anchorMin = min;
+  safe->anchorMax = max;
+}
+
+}  // namespace aegis
