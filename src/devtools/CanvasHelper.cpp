@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/GameObject.h"
+
 AEGIS_REGISTER_CLASS(aegis::CanvasHelper);
 
 namespace aegis {
@@ -14,9 +16,17 @@ Vector2 ScreenSize() { return {static_cast<float>(Screen::width()), static_cast<
 }  // namespace
 
 Vector2 CanvasHelper::GetCanvasSize() {
-  for (const Ref<CanvasHelper>& h : helpers)
-    if (CanvasHelper* c = h.get())
-      if (RectTransform* rt = c->rectTransform.get()) return rt->rect().size();
+  for (const Ref<CanvasHelper>& h : helpers) {
+    CanvasHelper* c = h.get();
+    if (!c) continue;
+    if (RectTransform* rt = c->rectTransform.get()) return rt->rect().size();
+    // A root canvas's rectangle is the window in canvas units.
+    if (Canvas* cv = c->canvas.get()) {
+      const Rect px = cv->pixelRect();
+      const float s = cv->scale() > 0.f ? cv->scale() : 1.f;
+      return {px.width / s, px.height / s};
+    }
+  }
   return Vector2::zero;
 }
 
@@ -35,6 +45,8 @@ std::pair<Vector2, Vector2> CanvasHelper::SafeAnchors(const Rect& area, const Ve
 }
 
 void CanvasHelper::Awake() {
+  if (!rectTransform) rectTransform = RectTransform::On(gameObject);
+  if (!canvas) canvas = GetComponent<Canvas>();
   const bool listed = std::any_of(helpers.begin(), helpers.end(),
                                   [this](const Ref<CanvasHelper>& h) { return h.get() == this; });
   if (!listed) helpers.emplace_back(this);

@@ -108,9 +108,13 @@ std::string DeveloperTools::TakeScreenshot(bool exceptions) {
   if (exceptions || !game || !game->isActiveAndEnabled() || !game->IsStarted())
     ScreenCapture::CaptureScreenshot(path);
   else
-    game->StartCoroutine(g_captureJob.HideAndCapture(path));
+    HideAndCapture(game, path);
   Log::Warning("Screen capture: " + folder.string() + "/" + name);
   return path;
+}
+
+RoutineHandle DeveloperTools::HideAndCapture(Behaviour* host, const std::string& path) {
+  return host->StartCoroutine(g_captureJob.HideAndCapture(path));
 }
 
 // ---- DebugWindow ----
@@ -194,7 +198,8 @@ void DebugWindowHandle::OnPointerClick(const PointerEventData& e) {
 
 std::string FPSCounter::FormatFps(float dt) {
   if (!(dt > 0.f)) return {};
-  return "FPS: " + std::to_string(static_cast<int>(1.f / dt));
+  // The nudge keeps a frame of exactly 1/60 s, which a float holds a hair long, at 60.
+  return "FPS: " + std::to_string(static_cast<int>(1.0 / static_cast<double>(dt) + 1e-3));
 }
 
 void FPSCounter::Update() {

@@ -4,7 +4,11 @@
 #include <chrono>
 #include <string>
 
+#include "platform/core/Routine.h"
+
 namespace aegis {
+
+class Behaviour;
 
 class DeveloperTools {
  public:
@@ -20,6 +24,10 @@ class DeveloperTools {
   // objects tagged TagToIgnore are hidden for one frame's capture and shown again. Returns the
   // file's path. Two shots within one millisecond get different names.
   static std::string TakeScreenshot(bool exceptions);
+  // The hidden capture as a waiting routine of `host`: the tagged objects that are on go off,
+  // the frame ends, the screen is captured into `path`, and those objects come back on, also
+  // when the routine is cut short (its host disabled or destroyed).
+  static RoutineHandle HideAndCapture(Behaviour* host, const std::string& path);
 };
 
 }  // namespace aegis
