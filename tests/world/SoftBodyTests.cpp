@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "platform/core/Time.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
 #include "platform/render/MeshRenderer.h"
 #include "support/TestWorld.h"
 #include "world/DeformationObject.h"
@@ -51,6 +53,30 @@ TEST(World, JellyWobblesOnItsOwnCopyAndSettles) {
   EXPECT_LT(MaxDisplacement(jellies[0]), 1e-3f) << "settled";
   EXPECT_EQ(sphere->vertices, before) << "the shared mesh asset never changes";
   EXPECT_EQ(MaxDisplacement(jellies[1]), 0.f);
+}
+
+// Bullets are trigger spheres flying flat: one passing through the jelly shakes it.
+TEST(World, JellyShakesWhenABulletFliesThrough) {
+  TestWorld world;
+  GameObject* blob = CreatePrimitive(PrimitiveType::Sphere, "JellyBlob");
+  blob->AddComponent<SphereCollider>()->SetRadius(0.5f);
+  auto* jelly = blob->AddComponent<JellyObject>();
+  GameObject* bullet = GameObject::Create("Bullet");
+  bullet->transform->SetPosition({0.f, 0.2f, -4.f});
+  auto* body = bullet->AddComponent<Rigidbody>();
+  body->SetUseGravity(false);
+  body->SetCollisionDetectionMode(CollisionDetectionMode::Continuous);
+  auto* c = bullet->AddComponent<SphereCollider>();
+  c->SetRadius(0.18f);
+  c->SetIsTrigger(true);
+  world.Step();
+  body->SetVelocity({0.f, 0.f, 12.f});
+  float peak = 0.f;
+  for (int i = 0; i < 60; ++i) {
+    world.Step();
+    peak = std::max(peak, MaxDisplacement(jelly));
+  }
+  EXPECT_GT(peak, 0.005f);
 }
 
 TEST(World, JellyVertexGuards) {
