@@ -122,8 +122,8 @@ void BM_SpellTargetingBare(benchmark::State& state) {
         // The same search in the same order: distance, then box, then alive.
         const float sq = (p - at).sqrMagnitude();
         if (!(sq < bestSq)) continue;
-        const bool outside = (std::fabs(p.x - at.x) > hx) | (std::fabs(p.z - at.z) > hz) |
-                             (std::fabs(p.y - at.y) > 50.f);
+        const int outside = int(std::fabs(p.x - at.x) > hx) | int(std::fabs(p.z - at.z) > hz) |
+                            int(std::fabs(p.y - at.y) > 50.f);
         if (outside || !scene.alive[i]) continue;
         bestSq = sq;
         best = static_cast<int>(i);

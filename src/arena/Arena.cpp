@@ -80,8 +80,10 @@ void ArenaFighter::Update() {
 void ArenaFighter::FixedUpdate() {
   const Vector3 at = rb ? rb->position() : transform->position();
   const Vector3 next = Vector3::MoveTowards(at, _target, maxSpeed * Time::fixedDeltaTime);
-  if (Rigidbody* body = rb.get()) body->MovePosition(next);
-  else transform->SetPosition(next);
+  if (Rigidbody* body = rb.get())
+    body->MovePosition(next);
+  else
+    transform->SetPosition(next);
 }
 
 void ArenaFighter::Collect(PickupType type) {
@@ -143,8 +145,8 @@ void ArenaAimer::Update() {
   if (!near) return;
   const Vector3 d = Flat(near->transform->position() - at).normalized();
   if (d == Vector3::zero) return;
-  transform->SetRotation(Quaternion::RotateTowards(transform->rotation(), Quaternion::LookRotation(d),
-                                                   turnSpeed * Time::deltaTime));
+  transform->SetRotation(Quaternion::RotateTowards(
+      transform->rotation(), Quaternion::LookRotation(d), turnSpeed * Time::deltaTime));
 }
 
 // ---- director ---------------------------------------------------------------------------------
@@ -188,9 +190,11 @@ void ArenaDirector::NextWave() {
     // Mostly from the far edge, some from the sides.
     Vector3 p;
     const int side = Random::Range(0, 4);
-    if (side < 2) p = {Random::Range(floorMin.x + 0.5f, floorMax.x - 0.5f), 0.f, floorMax.y - 0.6f};
-    else p = {side == 2 ? floorMin.x + 0.6f : floorMax.x - 0.6f, 0.f,
-              Random::Range(0.f, floorMax.y - 0.6f)};
+    if (side < 2)
+      p = {Random::Range(floorMin.x + 0.5f, floorMax.x - 0.5f), 0.f, floorMax.y - 0.6f};
+    else
+      p = {side == 2 ? floorMin.x + 0.6f : floorMax.x - 0.6f, 0.f,
+           Random::Range(0.f, floorMax.y - 0.6f)};
     Spawn(i < grunts ? grunt.get() : brute.get(), p);
   }
 }
@@ -278,8 +282,10 @@ void ArenaEnemy::FixedUpdate() {
   const Vector3 d = Flat(f->transform->position() - body->position()).normalized();
   // The push effect sets the velocity each step; the walk rides on top as an acceleration
   // that adds `speed` over the step.
-  if (push) body->AddForce(d * (speed / Time::fixedDeltaTime), ForceMode::Acceleration);
-  else body->SetVelocity(d * speed);
+  if (push)
+    body->AddForce(d * (speed / Time::fixedDeltaTime), ForceMode::Acceleration);
+  else
+    body->SetVelocity(d * speed);
 }
 
 void ArenaEnemy::OnCollisionEnter(const Collision& collision) {
@@ -335,7 +341,8 @@ std::string ArenaOverlay::Describe() {
     std::string line = std::string("\n") + title + ": ";
     if (!w) return line + "none";
     line += w->AttachedSpell().Name() + " (" + w->GetClass()->name + ")";
-    line += w->AttachedSpell().IsInfinityAmmo() ? ", ammo ∞" : ", ammo " + std::to_string(w->BulletCount());
+    line += w->AttachedSpell().IsInfinityAmmo() ? ", ammo ∞"
+                                                : ", ammo " + std::to_string(w->BulletCount());
     return line;
   };
   out += weaponLine("Weapon", c ? c->SelectedWeaponBase() : nullptr);

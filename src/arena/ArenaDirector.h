@@ -27,7 +27,7 @@ class ArenaDirector : public Behaviour {
   int maxGrunts = 14;          // per wave; wave n brings 2 + n grunts and n / 3 brutes
   int maxBrutes = 4;
   float firstWave = 1.5f;
-  bool spawnWaves = true;      // off for measurements that place their own enemies
+  bool spawnWaves = true;  // off for measurements that place their own enemies
 
   int Wave() const { return _wave; }
   int Kills() const { return _kills; }

@@ -15,8 +15,8 @@ class ArenaEnemy : public Behaviour {
   Ref<Rigidbody> rb;
   Ref<RepulsionDamagableEffect> push;
   Ref<GameObject> deathTemplate;
-  float speed = 1.6f;        // units per second
-  float bounce = 5.f;        // push away from the fighter after a touch
+  float speed = 1.6f;  // units per second
+  float bounce = 5.f;  // push away from the fighter after a touch
   bool walking = true;
 
   void Awake() override;

@@ -20,7 +20,7 @@ class ArenaFighter : public Behaviour {
   Ref<SpellCollector> collector;
   Ref<Damageable> damageable;
   Ref<Rigidbody> rb;
-  float maxSpeed = 9.f;       // units per second
+  float maxSpeed = 9.f;              // units per second
   Vector2 boundsMin{-6.3f, -10.5f};  // x, z of the floor the fighter may stand on
   Vector2 boundsMax{6.3f, 10.5f};
   float respawnDelay = 1.5f;  // seconds down after death

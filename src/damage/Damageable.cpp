@@ -32,8 +32,10 @@ DamageableList Damageable::GetAllEnemysOfTeam(Team team) {
     return it == _allDamagableByTeam->end() ? Empty() : it->second;
   };
   switch (team) {
-    case Team::Player: return DamageableList::Live(live(Team::Enemy));
-    case Team::Enemy: return DamageableList::Live(live(Team::Player));
+    case Team::Player:
+      return DamageableList::Live(live(Team::Enemy));
+    case Team::Enemy:
+      return DamageableList::Live(live(Team::Player));
     case Team::Neitral: {
       DamageableTeamList both = live(Team::Player);
       const DamageableTeamList& enemies = live(Team::Enemy);
@@ -43,8 +45,7 @@ DamageableList Damageable::GetAllEnemysOfTeam(Team team) {
       return DamageableList::Fresh(std::move(both));
     }
   }
-  throw ArgumentOutOfRangeError("team", "no such team: " +
-                                          std::to_string(static_cast<int>(team)));
+  throw ArgumentOutOfRangeError("team", "no such team: " + std::to_string(static_cast<int>(team)));
 }
 
 void Damageable::Awake() {

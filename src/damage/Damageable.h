@@ -91,9 +91,9 @@ class Damageable : public Behaviour {
   int _maxHp = 0;
   Events _events;
 
-  Event<int> OnHPChange;           // the new hit points
-  Event<int> TakeDamage;           // the points lost
-  Event<int> OnHeal;               // the amount healed
+  Event<int> OnHPChange;  // the new hit points
+  Event<int> TakeDamage;  // the points lost
+  Event<int> OnHeal;      // the amount healed
   Event<> OnDeath;
   Event<Damageable*> OnDeathDamagable;
 
@@ -130,8 +130,7 @@ class Damageable : public Behaviour {
   void OnEnable() override;
   void OnDisable() override;
 
-  BOOST_DESCRIBE_CLASS(Damageable, (Behaviour), (_team, _isImmortal, _maxHp, _events, Kill), (),
-                       ())
+  BOOST_DESCRIBE_CLASS(Damageable, (Behaviour), (_team, _isImmortal, _maxHp, _events, Kill), (), ())
 
   // Lists by team, made on first use; a team's list lives once made.
   static std::map<Team, DamageableTeamList>& _Registry();

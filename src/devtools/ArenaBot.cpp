@@ -15,11 +15,10 @@ namespace {
 // Each pickup crafts with the ones before it: Water (the water bolt), Water (cascade), Fire
 // (steam), Fire (laser), Fire (firestorm, a meteor), Lighting (chain lightning), Lighting (air
 // strike), Water (pulse), then around again.
-constexpr std::array<PickupType, 8> kPlan = {PickupType::Water,    PickupType::Water,
-                                             PickupType::Fire,     PickupType::Fire,
-                                             PickupType::Fire,     PickupType::Lighting,
-                                             PickupType::Lighting, PickupType::Water};
-constexpr float kPause = 3.5f;    // s after a pickup before going for the next one
+constexpr std::array<PickupType, 8> kPlan = {
+    PickupType::Water, PickupType::Water,    PickupType::Fire,     PickupType::Fire,
+    PickupType::Fire,  PickupType::Lighting, PickupType::Lighting, PickupType::Water};
+constexpr float kPause = 3.5f;     // s after a pickup before going for the next one
 constexpr float kTooClose = 2.4f;  // an enemy this near is stepped away from
 constexpr float kStepAway = 3.f;
 

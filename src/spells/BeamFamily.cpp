@@ -76,8 +76,8 @@ Routine LaserWeapon::DamageTick() {
 void LaserWeapon::ThrowDamage(const StatBase& stats) {
   if (!_results) _results = new std::array<RaycastHit, 50>();
   const Vector3 from = transform->position();
-  const int n = Physics::RaycastNonAlloc(from, Direction(), *_results, Mathf::Infinity,
-                                         Physics::AllLayers);
+  const int n =
+      Physics::RaycastNonAlloc(from, Direction(), *_results, Mathf::Infinity, Physics::AllLayers);
   for (int i = 0; i < n; ++i) {
     Transform* t = (*_results)[static_cast<std::size_t>(i)].transform.get();
     Damageable* d = t ? t->gameObject->GetComponent<Damageable>() : nullptr;

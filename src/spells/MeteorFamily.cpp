@@ -64,8 +64,8 @@ float MeteorProjectile::MoveTick(float dt, float speed) {
 void MeteorProjectile::Burst(const Vector3& at, const MeteorStats& stats) {
   if (stats.Aoe() > 0.f) {
     std::array<RaycastHit, 64> hits;
-    const int n = Physics::SphereCastNonAlloc(at, stats.Aoe(), Vector3::down, hits,
-                                              Mathf::Infinity, Physics::AllLayers);
+    const int n = Physics::SphereCastNonAlloc(at, stats.Aoe(), Vector3::down, hits, Mathf::Infinity,
+                                              Physics::AllLayers);
     // Colliders of one damageable each report a hit: each damageable is hit once per burst.
     std::array<Damageable*, 64> done{};
     int doneCount = 0;

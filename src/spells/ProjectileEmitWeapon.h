@@ -68,8 +68,8 @@ class ProjectileEmitWeapon : public WeaponBase {
     // Positions come from the transforms the registry keeps beside its damageables.
     const std::optional<std::size_t> i = TransformExtensions::FindClosedIndex(
         enemies.transforms(), at, [&](std::size_t k, const Vector3& p) {
-          const bool outside = (std::fabs(p.x - at.x) > hx) | (std::fabs(p.z - at.z) > hz) |
-                               (std::fabs(p.y - at.y) > 50.f);  // one branch, not three
+          const int outside = int(std::fabs(p.x - at.x) > hx) | int(std::fabs(p.z - at.z) > hz) |
+                              int(std::fabs(p.y - at.y) > 50.f);  // one branch, not three
           return outside || !items[k]->IsAlive();
         });
     return i ? items[*i] : nullptr;

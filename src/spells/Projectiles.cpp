@@ -39,8 +39,10 @@ Vector3 ProjectileBase::Position() const {
 }
 
 void ProjectileBase::SetPosition(const Vector3& p) {
-  if (Rigidbody* rb = _rb.get()) rb->SetPosition(p);
-  else transform->SetPosition(p);
+  if (Rigidbody* rb = _rb.get())
+    rb->SetPosition(p);
+  else
+    transform->SetPosition(p);
 }
 
 void ProjectileBase::FixedUpdate() {

@@ -216,8 +216,8 @@ void SpellCollector::RemoveAllSpells() {
 
 void SpellCollector::SetStartSpell() {
   SpellsConfig* config = Config();
-  const SpellData* pick = config ? CollectionExtensions::RandomElement(config->StartSpells())
-                                 : nullptr;
+  const SpellData* pick =
+      config ? CollectionExtensions::RandomElement(config->StartSpells()) : nullptr;
   if (!pick) {
     Log::Error("SpellCollector '" + GetName() + "': there is no start spell to start with");
     return;

@@ -116,8 +116,8 @@ class LightingData : public SpellDataBaseOf<LightingStat> {
  public:
   float _maxDistanceToRicochet = 0.f;
   float MAXDistanceToRicochet() const { return _maxDistanceToRicochet; }
-  BOOST_DESCRIBE_CLASS(LightingData, (SpellDataBaseOf<LightingStat>), (_maxDistanceToRicochet),
-                       (), ())
+  BOOST_DESCRIBE_CLASS(LightingData, (SpellDataBaseOf<LightingStat>), (_maxDistanceToRicochet), (),
+                       ())
 };
 
 class CirculImpulsData : public SpellDataBaseOf<StatBase> {

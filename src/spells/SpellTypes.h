@@ -14,17 +14,17 @@ BOOST_DESCRIBE_ENUM(PickupType, Water, Fire, Lighting)
 const char* PickupTypeName(PickupType t);
 
 struct StatBase {
-  int _damage = 0;                   // hit points per hit
-  float _ragdollVelocity = 0.f;      // push power sent with a hit
-  Vector2 _cameraShakePowerMinMax;   // carried for callers
-  float _cameraShakeDuration = 0.f;  // seconds; carried for callers
-  float _scaleMultiplay = 1.f;       // size factor of projectiles and beams
-  int _shotDelayInMiliSecond = 0;    // between shots or damage ticks
-  float _shotSpeed = 0.f;            // projectile speed factor
-  float _distance = 10.f;            // reach: meteor aim limit, steam and pulse life span
+  int _damage = 0;                          // hit points per hit
+  float _ragdollVelocity = 0.f;             // push power sent with a hit
+  Vector2 _cameraShakePowerMinMax;          // carried for callers
+  float _cameraShakeDuration = 0.f;         // seconds; carried for callers
+  float _scaleMultiplay = 1.f;              // size factor of projectiles and beams
+  int _shotDelayInMiliSecond = 0;           // between shots or damage ticks
+  float _shotSpeed = 0.f;                   // projectile speed factor
+  float _distance = 10.f;                   // reach: meteor aim limit, steam and pulse life span
   Vector2 _cubicDistanceOffset{0.f, 2.5f};  // carried for callers
-  Vector2 _cubicDistance;            // range box (x width, z depth) around weapon or start
-  int _bulletCount = 0;              // start ammunition
+  Vector2 _cubicDistance;                   // range box (x width, z depth) around weapon or start
+  int _bulletCount = 0;                     // start ammunition
 
   int Damage() const { return _damage; }
   float RagdollVelocity() const { return _ragdollVelocity; }
@@ -56,9 +56,9 @@ struct SteamStat : WaterStat {
 BOOST_DESCRIBE_STRUCT(SteamStat, (WaterStat), (_lifetimeInMilisecond))
 
 struct MeteorStats : StatBase {
-  float _aoe = 0.f;          // burst radius
-  float _angle = 0.f;        // launch angle above the ground, degrees (0 and 90 excluded)
-  float _destoyYPos = 0.f;   // height at which it bursts
+  float _aoe = 0.f;         // burst radius
+  float _angle = 0.f;       // launch angle above the ground, degrees (0 and 90 excluded)
+  float _destoyYPos = 0.f;  // height at which it bursts
   float Aoe() const { return _aoe; }
   float Angle() const { return _angle; }
   float DestroyYPos() const { return _destoyYPos; }

@@ -22,9 +22,12 @@ namespace aegis {
 
 const char* PickupTypeName(PickupType t) {
   switch (t) {
-    case PickupType::Water: return "Water";
-    case PickupType::Fire: return "Fire";
-    case PickupType::Lighting: return "Lighting";
+    case PickupType::Water:
+      return "Water";
+    case PickupType::Fire:
+      return "Fire";
+    case PickupType::Lighting:
+      return "Lighting";
   }
   return "?";
 }
@@ -34,11 +37,12 @@ const char* PickupTypeName(PickupType t) {
 void SpellDataBase::CheckStats(const SpellProblem& report) const {
   const StatBase& s = BaseStat();
   if (s._shotDelayInMiliSecond < 0)
-    report("_stats._shotDelayInMiliSecond", "must be 0 or more, found " +
-                                                std::to_string(s._shotDelayInMiliSecond));
+    report("_stats._shotDelayInMiliSecond",
+           "must be 0 or more, found " + std::to_string(s._shotDelayInMiliSecond));
   if (s._bulletCount < 0)
     report("_stats._bulletCount", "must be 0 or more, found " + std::to_string(s._bulletCount));
-  if (s._damage < 0) report("_stats._damage", "must be 0 or more, found " + std::to_string(s._damage));
+  if (s._damage < 0)
+    report("_stats._damage", "must be 0 or more, found " + std::to_string(s._damage));
   if (!(s._scaleMultiplay > 0.f))
     report("_stats._scaleMultiplay", "must be above 0, found " + std::to_string(s._scaleMultiplay));
   if (s._cubicDistance.x < 0.f || s._cubicDistance.y < 0.f)
@@ -47,8 +51,7 @@ void SpellDataBase::CheckStats(const SpellProblem& report) const {
 
 void SteamData::CheckStats(const SpellProblem& report) const {
   SpellDataBase::CheckStats(report);
-  if (_stats._lifetimeInMilisecond < 0)
-    report("_stats._lifetimeInMilisecond", "must be 0 or more");
+  if (_stats._lifetimeInMilisecond < 0) report("_stats._lifetimeInMilisecond", "must be 0 or more");
   if (_disposeTime < 0.f) report("_disposeTime", "must be 0 or more");
 }
 
@@ -95,7 +98,8 @@ void Expand(const SpellsConfig& config, int index, std::vector<char>& onPath,
   if (!data || !config.IsUsable(index)) return;
   onPath[static_cast<std::size_t>(index)] = 1;
   for (const SpellCraft& k : data->Craft()) {
-    if (auto* p = dynamic_cast<const CraftViaPickup*>(k.Mode())) out.push_back(p->PickupType);
+    if (auto* p = dynamic_cast<const CraftViaPickup*>(k.Mode()))
+      out.push_back(p->PickupType);
     else if (auto* s = dynamic_cast<const CraftViaSpell*>(k.Mode()))
       Expand(config, s->SpellIndex, onPath, out);
   }

@@ -1,10 +1,10 @@
 // Every spell and the start spell of each element, from "Configs/SpellsConfig".
 //
 // Checked when loaded; each problem is one error line naming the file, the spell and the field:
-// a spell without data (unless the loader already reported the value) or weapon template, stats a weapon cannot use, a recipe index outside
-// _spells or a recipe that leads back to its own spell. A broken start spell is left out, so
-// its element has no weapon; a broken entry of _spells stays in place (recipes count by index)
-// but adds no elements to recipes.
+// a spell without data (unless the loader already reported the value) or weapon template, stats a
+// weapon cannot use, a recipe index outside _spells or a recipe that leads back to its own spell. A
+// broken start spell is left out, so its element has no weapon; a broken entry of _spells stays in
+// place (recipes count by index) but adds no elements to recipes.
 #pragma once
 
 #include <stdexcept>

@@ -26,7 +26,8 @@ void WaterWeapon::OnEmitBullet(SimpleProjectile* p) {
     w->InitWater(Stat());
   } else if (!_reportedKind) {
     _reportedKind = true;
-    Log::Error("WaterWeapon '" + GetName() + "': its projectile is not a WaterProjectile; shots "
+    Log::Error("WaterWeapon '" + GetName() +
+               "': its projectile is not a WaterProjectile; shots "
                "carry no push");
   }
 }
@@ -39,9 +40,10 @@ void WaterCascadeWeapon::OnValidate() {
       kept.push_back(weapons[i]);
       continue;
     }
-    Log::Error("WaterCascadeWeapon '" + GetName() + "': weapons[" + std::to_string(i) + "] " +
-               (w ? "is a " + w->GetClass()->name + ", not a WaterWeapon" : std::string("is missing")) +
-               "; it is left out");
+    Log::Error(
+        "WaterCascadeWeapon '" + GetName() + "': weapons[" + std::to_string(i) + "] " +
+        (w ? "is a " + w->GetClass()->name + ", not a WaterWeapon" : std::string("is missing")) +
+        "; it is left out");
   }
   weapons = std::move(kept);
 }

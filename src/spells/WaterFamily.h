@@ -45,8 +45,7 @@ class WaterCascadeWeapon : public SimpleProjectileWeapon {
   void OnStartUse_Internal() override;
   void Shot(Vector2 direction, Transform* target) override;
   void OnValidate() override;
-  BOOST_DESCRIBE_CLASS(WaterCascadeWeapon, (SimpleProjectileWeapon), (weapons, _waterSpell), (),
-                       ())
+  BOOST_DESCRIBE_CLASS(WaterCascadeWeapon, (SimpleProjectileWeapon), (weapons, _waterSpell), (), ())
 };
 
 // A cloud that does not move. Its first contact starts its end (DisposeTime later); until then

@@ -36,8 +36,10 @@ void WeaponBase::EndShot() {
 }
 
 Routine WeaponBase::WaitDelay(float seconds) {
-  if (seconds > 0.f) co_await WaitForSeconds{seconds};
-  else co_await WaitForFixedUpdate{};
+  if (seconds > 0.f)
+    co_await WaitForSeconds{seconds};
+  else
+    co_await WaitForFixedUpdate{};
 }
 
 void WeaponBase::ReportBadData(const char* expected) const {
@@ -45,9 +47,9 @@ void WeaponBase::ReportBadData(const char* expected) const {
   _reportedBadData = true;
   const SpellDataBase* data = _attachedSpell.Data();
   const ClassInfo* cls = data ? data->GetClass() : nullptr;
-  Log::Error("Weapon '" + GetName() + "': spell '" + _attachedSpell.Name() + "' has data of class " +
-             (cls ? cls->name : std::string("none")) + ", not " + expected +
-             "; the weapon cannot shoot");
+  Log::Error("Weapon '" + GetName() + "': spell '" + _attachedSpell.Name() +
+             "' has data of class " + (cls ? cls->name : std::string("none")) + ", not " +
+             expected + "; the weapon cannot shoot");
 }
 
 }  // namespace aegis

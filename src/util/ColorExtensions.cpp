@@ -12,9 +12,12 @@ HSV HSV::FromColor(const Color& c) {
   const float delta = mx - mn;
   float h = 0.f;
   if (delta > 0.f) {
-    if (mx == c.r) h = 60.f * std::fmod((c.g - c.b) / delta, 6.f);
-    else if (mx == c.g) h = 60.f * ((c.b - c.r) / delta + 2.f);
-    else h = 60.f * ((c.r - c.g) / delta + 4.f);
+    if (mx == c.r)
+      h = 60.f * std::fmod((c.g - c.b) / delta, 6.f);
+    else if (mx == c.g)
+      h = 60.f * ((c.b - c.r) / delta + 2.f);
+    else
+      h = 60.f * ((c.r - c.g) / delta + 4.f);
     if (h < 0.f) h += 360.f;
   }
   return HSV(h, mx > 0.f ? delta / mx : 0.f, mx);
@@ -28,12 +31,24 @@ Color HSV::GetColor() const {
   const float m = _value - c;
   float r = 0, g = 0, b = 0;
   switch (sector) {
-    case 0: r = c, g = x; break;
-    case 1: r = x, g = c; break;
-    case 2: g = c, b = x; break;
-    case 3: g = x, b = c; break;
-    case 4: r = x, b = c; break;
-    default: r = c, b = x; break;  // 5, and 6 for a hue of exactly 360
+    case 0:
+      r = c, g = x;
+      break;
+    case 1:
+      r = x, g = c;
+      break;
+    case 2:
+      g = c, b = x;
+      break;
+    case 3:
+      g = x, b = c;
+      break;
+    case 4:
+      r = x, b = c;
+      break;
+    default:
+      r = c, b = x;
+      break;  // 5, and 6 for a hue of exactly 360
   }
   return {r + m, g + m, b + m, 1.f};
 }
@@ -46,9 +61,12 @@ HSL HSL::FromColor(const Color& c) {
   if (d <= 0.f) return out;
   out.S = out.L > 0.5f ? d / (2.f - mx - mn) : d / (mx + mn);
   float h;
-  if (mx == c.r) h = (c.g - c.b) / d + (c.g < c.b ? 6.f : 0.f);
-  else if (mx == c.g) h = (c.b - c.r) / d + 2.f;
-  else h = (c.r - c.g) / d + 4.f;
+  if (mx == c.r)
+    h = (c.g - c.b) / d + (c.g < c.b ? 6.f : 0.f);
+  else if (mx == c.g)
+    h = (c.b - c.r) / d + 2.f;
+  else
+    h = (c.r - c.g) / d + 4.f;
   out.H = h / 6.f;
   return out;
 }

@@ -8,13 +8,20 @@ namespace aegis {
 
 Vector3 CubeAddit::Offset(CubePivotPoint p) {
   switch (p) {
-    case CubePivotPoint::LEFT: return {-0.5f, 0.f, 0.f};
-    case CubePivotPoint::RIGHT: return {0.5f, 0.f, 0.f};
-    case CubePivotPoint::UP: return {0.f, 0.5f, 0.f};
-    case CubePivotPoint::DOWN: return {0.f, -0.5f, 0.f};
-    case CubePivotPoint::FORWARD: return {0.f, 0.f, 0.5f};
-    case CubePivotPoint::BACK: return {0.f, 0.f, -0.5f};
-    default: return Vector3::zero;
+    case CubePivotPoint::LEFT:
+      return {-0.5f, 0.f, 0.f};
+    case CubePivotPoint::RIGHT:
+      return {0.5f, 0.f, 0.f};
+    case CubePivotPoint::UP:
+      return {0.f, 0.5f, 0.f};
+    case CubePivotPoint::DOWN:
+      return {0.f, -0.5f, 0.f};
+    case CubePivotPoint::FORWARD:
+      return {0.f, 0.f, 0.5f};
+    case CubePivotPoint::BACK:
+      return {0.f, 0.f, -0.5f};
+    default:
+      return Vector3::zero;
   }
 }
 

@@ -13,7 +13,13 @@ class GameObject;
 class CubeAddit {
  public:
   enum class CubePivotPoint : std::int32_t {
-    MIDDLE = 0, LEFT = 1, RIGHT = 2, UP = 3, DOWN = 4, FORWARD = 5, BACK = 6
+    MIDDLE = 0,
+    LEFT = 1,
+    RIGHT = 2,
+    UP = 3,
+    DOWN = 4,
+    FORWARD = 5,
+    BACK = 6
   };
   static Vector3 Offset(CubePivotPoint p);
   // The sum of the pivots' offsets.

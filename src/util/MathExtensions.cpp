@@ -89,9 +89,12 @@ float MathExtensions::Clerp(float start, float end, float v) {
 
 float MathExtensions::GaussFalloff(float distance, float inRadius) {
   float ratio;
-  if (inRadius > 0.f) ratio = distance / inRadius;
-  else if (distance <= 0.f) ratio = 0.f;
-  else return 0.f;
+  if (inRadius > 0.f)
+    ratio = distance / inRadius;
+  else if (distance <= 0.f)
+    ratio = 0.f;
+  else
+    return 0.f;
   if (ratio < 0.f) ratio = 0.f;  // a negative distance counts as the centre
   return Mathf::Clamp01(std::pow(360.f, -std::pow(ratio, 2.5f) - 0.01f));
 }

@@ -100,7 +100,8 @@ struct TransformExtensions {
   }
   template <class Range>
   static auto FindClosed(const Range& components, const Vector3& p, float maxDistance) {
-    return FindClosed(components, p, [](const auto*) { return false; }, maxDistance);
+    return FindClosed(
+        components, p, [](const auto*) { return false; }, maxDistance);
   }
   // Over transforms: the index of the nearest one for which skip(index, position) does not
   // hold, no farther than maxDistance; nothing when there is none. For lists that keep their
@@ -136,8 +137,10 @@ struct TransformExtensions {
   static void Set(Transform* t, int axis, float v, bool local) {
     Vector3 p = local ? t->localPosition() : t->position();
     p[axis] = v;
-    if (local) t->SetLocalPosition(p);
-    else t->SetPosition(p);
+    if (local)
+      t->SetLocalPosition(p);
+    else
+      t->SetPosition(p);
   }
 };
 

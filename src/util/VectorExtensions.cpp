@@ -16,8 +16,8 @@ std::optional<Vector3> Vector3Extensions::Center(std::span<const Vector3> points
   return sum / static_cast<float>(points.size());
 }
 
-float Vector3Extensions::SqrLineDistance(const Vector3& point, const Vector3& p1,
-                                         const Vector3& p2, int& closestPoint) {
+float Vector3Extensions::SqrLineDistance(const Vector3& point, const Vector3& p1, const Vector3& p2,
+                                         int& closestPoint) {
   const Vector3 seg = p2 - p1;
   const float len2 = seg.sqrMagnitude();
   const float t = len2 > 0.f ? Vector3::Dot(point - p1, seg) / len2 : 0.f;
@@ -109,8 +109,7 @@ std::optional<Vector3> Vector3Extensions::CalculateVelocity(const Vector3& from,
   const float h = to.y - from.y;
   const float a = angle * 0.017453292f;
   const float tanA = std::tan(a), sin2A = std::sin(2.f * a);
-  if (!(d > 0.f) || !(gravity > 0.f) || !(std::fabs(tanA) > 1e-6f) ||
-      !(std::fabs(sin2A) > 1e-6f))
+  if (!(d > 0.f) || !(gravity > 0.f) || !(std::fabs(tanA) > 1e-6f) || !(std::fabs(sin2A) > 1e-6f))
     return std::nullopt;
   const float v2 = (d + h / tanA) * gravity / sin2A;
   if (!(v2 > 0.f) || !std::isfinite(v2)) return std::nullopt;

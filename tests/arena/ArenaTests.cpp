@@ -74,10 +74,9 @@ ArenaRun Play(std::uint64_t seed, float seconds) {
 
 TEST(Arena, BotUsesEveryFamilyAndRunsRepeat) {
   const ArenaRun a = Play(5, 75.f);
-  const std::set<std::string> all = {"WaterWeapon",          "WaterCascadeWeapon",
-                                     "SteamProjectileWeapon", "MeteorWeapon",
-                                     "LightingWeapon",        "CirculImpulsWeapon",
-                                     "LaserWeapon",           "LightingAirStrikeWeapon"};
+  const std::set<std::string> all = {
+      "WaterWeapon",    "WaterCascadeWeapon", "SteamProjectileWeapon", "MeteorWeapon",
+      "LightingWeapon", "CirculImpulsWeapon", "LaserWeapon",           "LightingAirStrikeWeapon"};
   EXPECT_EQ(a.families, all);
   EXPECT_GT(a.kills, 10);
   EXPECT_EQ(a.errors, 0u);

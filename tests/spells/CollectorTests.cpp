@@ -59,15 +59,19 @@ struct Fixture {
     collector->_config = &config;
     collector->_isAutoChangeWeapon = autoChange;
     go->SetActive(true);
-    collector->OnTakePickup.Add([this](PickupType t) { log.push_back(std::string("take ") + PickupTypeName(t)); });
-    collector->OnRemovePickup.Add([this](PickupType t) { log.push_back(std::string("remove ") + PickupTypeName(t)); });
+    collector->OnTakePickup.Add(
+        [this](PickupType t) { log.push_back(std::string("take ") + PickupTypeName(t)); });
+    collector->OnRemovePickup.Add(
+        [this](PickupType t) { log.push_back(std::string("remove ") + PickupTypeName(t)); });
     collector->OnWeaponChange.Add([this](WeaponBase* w) {
       log.push_back("weapon " + (w ? w->AttachedSpell().Name() : std::string("none")));
     });
     collector->OnShot.Add([this](bool on) { log.push_back(on ? "shot on" : "shot off"); });
     collector->OnWeaponShot.Add([this] { log.push_back("weapon shot"); });
   }
-  SynergyWeapon* Current() const { return dynamic_cast<SynergyWeapon*>(collector->SelectedWeaponBase()); }
+  SynergyWeapon* Current() const {
+    return dynamic_cast<SynergyWeapon*>(collector->SelectedWeaponBase());
+  }
 };
 
 using Log_ = std::vector<std::string>;
@@ -168,9 +172,8 @@ TEST(Spells, ActivateSpellBecomesAnExtraWeaponUntilSpent) {
   SpellData extra = Fixture::StartSpell(PickupType::Lighting, "Strike", 1);
   extra._isActivateSpell = true;
   std::vector<std::string> active;
-  f.collector->OnSetActiveSpell.Add([&](WeaponBase* w) {
-    active.push_back(w ? w->AttachedSpell().Name() : "none");
-  });
+  f.collector->OnSetActiveSpell.Add(
+      [&](WeaponBase* w) { active.push_back(w ? w->AttachedSpell().Name() : "none"); });
   WeaponBase* before = f.collector->SelectedWeaponBase();
   f.collector->SelectSpell(extra);
   ASSERT_NE(f.collector->ActivatedWeapon(), nullptr);
@@ -212,7 +215,7 @@ TEST(Spells, ListenersMayChangeDuringARaise) {
   Event<WeaponBase*>::Token ta = 0, tc = 0;
   ta = f.collector->OnWeaponChange.Add([&](WeaponBase*) {
     ++a;
-    f.collector->OnWeaponChange.Remove(ta);  // itself
+    f.collector->OnWeaponChange.Remove(ta);                           // itself
     tc = f.collector->OnWeaponChange.Add([&](WeaponBase*) { ++c; });  // from the next raise
   });
   f.collector->OnWeaponChange.Add([&](WeaponBase*) { ++b; });

@@ -101,7 +101,8 @@ TEST(Spells, CascadeRefusesSubWeaponsOfTheWrongKind) {
   GameObject* root = GameObject::Create("Cascade");
   root->SetActive(false);
   auto* cascade = root->AddComponent<WaterCascadeWeapon>();
-  auto* plain = GameObject::Create("Plain", root->transform)->AddComponent<SimpleProjectileWeapon>();
+  auto* plain =
+      GameObject::Create("Plain", root->transform)->AddComponent<SimpleProjectileWeapon>();
   auto* water = GameObject::Create("Water", root->transform)->AddComponent<WaterWeapon>();
   cascade->weapons = {plain, water, nullptr};
   Log::Capture log;
@@ -109,7 +110,8 @@ TEST(Spells, CascadeRefusesSubWeaponsOfTheWrongKind) {
   EXPECT_EQ(cascade->weapons.size(), 1u);
   EXPECT_EQ(cascade->weapons[0].get(), water);
   EXPECT_EQ(log.Count(LogLevel::Error), 2u);
-  EXPECT_TRUE(log.Contains(LogLevel::Error, "weapons[0] is a SimpleProjectileWeapon, not a WaterWeapon"));
+  EXPECT_TRUE(
+      log.Contains(LogLevel::Error, "weapons[0] is a SimpleProjectileWeapon, not a WaterWeapon"));
 }
 
 SpellData SteamSpell(int lifetimeMs, float dispose) {
@@ -176,7 +178,8 @@ std::shared_ptr<MeteorData> MeteorStatsOf(float angle, float reach) {
 
 MeteorProjectile* Meteor(const std::shared_ptr<MeteorData>& data, Transform* target,
                          const Vector3& at = {}) {
-  MeteorProjectile* p = Instantiate(ProjectileTemplate<MeteorProjectile>(), at, Quaternion::identity);
+  MeteorProjectile* p =
+      Instantiate(ProjectileTemplate<MeteorProjectile>(), at, Quaternion::identity);
   p->InitBase(Team::Player, &data->Stats(), data, target);
   p->Init(data->Stats().Damage(), true);
   p->InitMeteor(data->Stats().Angle());

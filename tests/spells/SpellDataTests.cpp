@@ -52,7 +52,7 @@ TEST(Spells, RecipesExpandThroughSpellReferences) {
   EXPECT_EQ(*b[0].GetBasicElements(config), (V{PickupType::Water, PickupType::Water}));
   EXPECT_EQ(*b[1].GetBasicElements(config), V{PickupType::Fire});
   const auto& c = config._spells[2]._spellData->Craft();
-  EXPECT_EQ(c[0].GetBasicElements(config)->size(), 3u);  // duplicates kept
+  EXPECT_EQ(c[0].GetBasicElements(config)->size(), 3u);     // duplicates kept
   EXPECT_FALSE(c[2].GetBasicElements(config).has_value());  // no kind: none
 }
 
@@ -102,17 +102,28 @@ TEST(Spells, DamagedConfigEntriesAreReportedAndLeftOut) {
       {"no template", Entry("NoGun", R"({"$type": "SimpleSpellData"})"),
        "\"NoGun\"._spellData._weaponBaseTemplate: missing"},
       {"unknown kind", Entry("Odd", R"({"$type": "FrostData"})"), "unknown class FrostData"},
-      {"bad stat", Entry("Slow", R"({"$type": "SimpleSpellData", "_weaponBaseTemplate": "@Templates/Gun", "_stats": {"_shotDelayInMiliSecond": -5}})"),
+      {"bad stat",
+       Entry(
+           "Slow",
+           R"({"$type": "SimpleSpellData", "_weaponBaseTemplate": "@Templates/Gun", "_stats": {"_shotDelayInMiliSecond": -5}})"),
        "\"Slow\"._spellData._stats._shotDelayInMiliSecond: must be 0 or more"},
-      {"meteor angle", Entry("Flat", R"({"$type": "MeteorData", "_weaponBaseTemplate": "@Templates/Gun", "_stats": {"_angle": 90, "_shotSpeed": 1}})"),
+      {"meteor angle",
+       Entry(
+           "Flat",
+           R"({"$type": "MeteorData", "_weaponBaseTemplate": "@Templates/Gun", "_stats": {"_angle": 90, "_shotSpeed": 1}})"),
        "\"Flat\"._spellData._stats._angle"},
-      {"recipe index", Entry("Far", R"({"$type": "SimpleSpellData", "_weaponBaseTemplate": "@Templates/Gun", "_craft": [{"_mode": {"$type": "CraftViaSpell", "SpellIndex": 4}}]})"),
+      {"recipe index",
+       Entry(
+           "Far",
+           R"({"$type": "SimpleSpellData", "_weaponBaseTemplate": "@Templates/Gun", "_craft": [{"_mode": {"$type": "CraftViaSpell", "SpellIndex": 4}}]})"),
        "\"Far\"._spellData._craft[0]._mode.SpellIndex: index 4 is outside _spells"},
   };
   for (const Row& r : rows) {
     SpellWorld world;
     TempAssets files;
-    files.Write("Templates/Gun", R"({"objects": [{"id": "root", "components": [{"$type": "SimpleProjectileWeapon"}]}]})");
+    files.Write(
+        "Templates/Gun",
+        R"({"objects": [{"id": "root", "components": [{"$type": "SimpleProjectileWeapon"}]}]})");
     files.Write("Configs/SpellsConfig", R"({"$type": "SpellsConfig", "_startSpells": [)" +
                                             Entry("Good", kOkData) + ", " + r.entry + "]}");
     Log::Capture log;
@@ -122,8 +133,8 @@ TEST(Spells, DamagedConfigEntriesAreReportedAndLeftOut) {
     ASSERT_FALSE(log.lines().empty());
     EXPECT_NE(log.lines()[0].message.find("Configs/SpellsConfig.json"), std::string::npos)
         << log.lines()[0].message;
-    EXPECT_TRUE(log.Contains(LogLevel::Error, r.message)) << r.what << ": "
-                                                          << log.lines()[0].message;
+    EXPECT_TRUE(log.Contains(LogLevel::Error, r.message))
+        << r.what << ": " << log.lines()[0].message;
     // The good spell stays; the damaged one is gone.
     ASSERT_EQ(c->StartSpells().size(), 1u) << r.what;
     EXPECT_EQ(c->StartSpells()[0].Name(), "Good");
@@ -133,19 +144,23 @@ TEST(Spells, DamagedConfigEntriesAreReportedAndLeftOut) {
 TEST(Spells, RecipeCycleInTheFileMarksItsSpells) {
   SpellWorld world;
   TempAssets files;
-  files.Write("Templates/Gun", R"({"objects": [{"id": "root", "components": [{"$type": "SimpleProjectileWeapon"}]}]})");
+  files.Write(
+      "Templates/Gun",
+      R"({"objects": [{"id": "root", "components": [{"$type": "SimpleProjectileWeapon"}]}]})");
   const auto via = [](int i) {
-    return std::string(R"({"$type": "SimpleSpellData", "_weaponBaseTemplate": "@Templates/Gun", "_craft": [{"_mode": {"$type": "CraftViaSpell", "SpellIndex": )") +
+    return std::string(
+               R"({"$type": "SimpleSpellData", "_weaponBaseTemplate": "@Templates/Gun", "_craft": [{"_mode": {"$type": "CraftViaSpell", "SpellIndex": )") +
            std::to_string(i) + "}}]}";
   };
-  files.Write("Configs/SpellsConfig",
-              R"({"$type": "SpellsConfig", "_spells": [)" + Entry("Solo", kOkData) + ", " +
-                  Entry("Ping", via(2)) + ", " + Entry("Pong", via(1)) + "]}");
+  files.Write("Configs/SpellsConfig", R"({"$type": "SpellsConfig", "_spells": [)" +
+                                          Entry("Solo", kOkData) + ", " + Entry("Ping", via(2)) +
+                                          ", " + Entry("Pong", via(1)) + "]}");
   Log::Capture log;
   SpellsConfig* c = ObjectConfig::GetConfig<SpellsConfig>();
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(log.Count(LogLevel::Error), 2u);  // one line per spell of the cycle
-  EXPECT_TRUE(log.Contains(LogLevel::Error, "_spells[1] \"Ping\"._spellData._craft: the recipe leads back"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error,
+                           "_spells[1] \"Ping\"._spellData._craft: the recipe leads back"));
   EXPECT_TRUE(c->IsUsable(0));
   EXPECT_FALSE(c->IsUsable(1));
   EXPECT_FALSE(c->IsUsable(2));

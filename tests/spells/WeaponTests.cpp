@@ -82,7 +82,10 @@ TEST(Spells, AimsAtTheNearestLivingEnemyInsideTheBox) {
       {"equal distance: the first listed", {{3, 0, 0}, {-3, 0, 0}}, {8, 8}, {1, 0, 0}},
       {"just outside the box width, though nearer", {{2.01f, 0, 0}, {0, 0, 8}}, {4, 20}, {0, 0, 1}},
       {"on the box edge counts", {{2, 0, 0}, {0, 0, 8}}, {4, 20}, {1, 0, 0}},
-      {"out of the box depth", {{0, 0, -10.5f}, {-1.5f, 0, 9}}, {4, 20}, {-0.164399f, 0, 0.986394f}},
+      {"out of the box depth",
+       {{0, 0, -10.5f}, {-1.5f, 0, 9}},
+       {4, 20},
+       {-0.164399f, 0, 0.986394f}},
       {"direction on the ground plane", {{0, 3, 4}}, {4, 20}, {0, 0, 1}},
   };
   for (const Row& r : rows) {

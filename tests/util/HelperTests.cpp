@@ -67,9 +67,14 @@ TEST(Util, FloatHelpersIncludingDegenerateRows) {
 
 TEST(Util, ConvertSecondsSpellsMinutesAndSeconds) {
   const std::pair<int, const char*> cases[] = {
-      {125, "2 minutes 5 seconds"}, {60, "1 minute"},   {61, "1 minute 1 second"},
-      {59, "59 seconds"},           {1, "1 second"},    {120, "2 minutes"},
-      {0, ""},                      {-5, ""},
+      {125, "2 minutes 5 seconds"},
+      {60, "1 minute"},
+      {61, "1 minute 1 second"},
+      {59, "59 seconds"},
+      {1, "1 second"},
+      {120, "2 minutes"},
+      {0, ""},
+      {-5, ""},
   };
   for (const auto& [t, want] : cases) EXPECT_EQ(M::ConvertSeconds(t), want) << t;
 }
@@ -148,7 +153,7 @@ TEST(Util, NearestSearchesGiveNothingForNoInput) {
     go->transform->SetPosition({x, 0, 0});
     ts.push_back(go->transform);
   }
-  EXPECT_EQ(TransformExtensions::FindClosed(ts, {0, 0, 0}), ts[1]);  // -2 and 2 tie: the first
+  EXPECT_EQ(TransformExtensions::FindClosed(ts, {0, 0, 0}), ts[1]);       // -2 and 2 tie: the first
   EXPECT_EQ(TransformExtensions::FindClosed(ts, {0, 0, 0}, 2.f), ts[1]);  // inclusive limit
   EXPECT_EQ(TransformExtensions::FindClosed(ts, {0, 0, 0}, 1.9f), nullptr);
   EXPECT_EQ(TransformExtensions::FindClosed(ts, {0, 0, 0},
@@ -175,8 +180,8 @@ TEST(Util, NearestSearchesGiveNothingForNoInput) {
 }
 
 TEST(Util, ColourModelsRoundTrip) {
-  const Color colours[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}, {0.2f, 0.4f, 0.6f},
-                           {0.5f, 0.5f, 0.5f}};
+  const Color colours[] = {{1, 0, 0}, {0, 1, 0},          {0, 0, 1},
+                           {1, 1, 0}, {0.2f, 0.4f, 0.6f}, {0.5f, 0.5f, 0.5f}};
   for (const Color& c : colours) {
     EXPECT_EQ(HSV::FromColor(c).GetColor(), c);
     EXPECT_EQ(HSL::FromColor(c).ToColor(), c);
