@@ -50,7 +50,8 @@ class HiddenForCapture {
   HiddenForCapture& operator=(const HiddenForCapture&) = delete;
   ~HiddenForCapture() {
     for (const Ref<GameObject>& r : _hidden)
-      if (GameObject* go = r.get(); go && !go->IsDestroyRequested() && !go->_dying) go->SetActive(true);
+      if (GameObject* go = r.get(); go && !go->IsDestroyRequested() && !go->_dying)
+        go->SetActive(true);
   }
 
  private:
@@ -88,7 +89,8 @@ std::string DeveloperTools::ScreenshotName(std::chrono::system_clock::time_point
   const std::time_t t = std::chrono::system_clock::to_time_t(when);
   std::tm local{};
   localtime_r(&t, &local);
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()) % 1000;
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()) % 1000;
   return ScreenshotName(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
                         local.tm_min, local.tm_sec, static_cast<int>(ms.count()));
 }

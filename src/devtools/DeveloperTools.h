@@ -15,8 +15,8 @@ class DeveloperTools {
   static constexpr const char* TagToIgnore = "IgnoreForScreenshot";
 
   // "Screen" + the year twice + "_MM_dd_HH_mm_ss_" + the millisecond as four digits + ".png".
-  static std::string ScreenshotName(int year, int month, int day, int hour, int minute,
-                                    int second, int millisecond);
+  static std::string ScreenshotName(int year, int month, int day, int hour, int minute, int second,
+                                    int millisecond);
   // The name for a moment of the local clock.
   static std::string ScreenshotName(std::chrono::system_clock::time_point when);
 

@@ -22,8 +22,8 @@ void CloudOnVerdict::OnDisable() {
 void CloudOnVerdict::OnVerdict(bool win, const std::string&) {
   Unit* u = _unit.get();
   if (!win || !cloud || (u && u->IsDead())) return;
-  CloudHandler* c = Instantiate(cloud.get(), transform->position() + Vector3::up * height,
-                                Quaternion::identity);
+  CloudHandler* c =
+      Instantiate(cloud.get(), transform->position() + Vector3::up * height, Quaternion::identity);
   if (c) c->Initialize(winEmotion);
 }
 

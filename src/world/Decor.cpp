@@ -85,7 +85,8 @@ void UpDownMovement::MoveUp() {
   if (_speed <= 0.f) return;  // a zero speed would make an endless tween of no length
   const float goal = _initialPositionY + _offset;
   const float duration = std::max(0.f, goal - transform->localPosition().y) / _speed;
-  _tween = Tweens::MoveY(transform, goal, duration).SetEase(_ease).OnComplete([this] { MoveDown(); });
+  _tween =
+      Tweens::MoveY(transform, goal, duration).SetEase(_ease).OnComplete([this] { MoveDown(); });
 }
 
 void UpDownMovement::MoveDown() {
@@ -208,8 +209,8 @@ void GradientColorize::Start() {
 }
 
 void GradientColorizeSprite::Start() {
-  _texture2d = GradientColorize::MakeTexture(LeftDownColor, LeftUpColor, RightDownColor,
-                                             RightUpColor);
+  _texture2d =
+      GradientColorize::MakeTexture(LeftDownColor, LeftUpColor, RightDownColor, RightUpColor);
   Sprite* s = Sprite::Create(_texture2d.get(), Rect(0.f, 0.f, 1.f, 1.f));
   s->pivot = Vector2::zero;
   if (Image* img = BackgroundImage.get()) img->sprite = s;
@@ -236,7 +237,8 @@ void AnimatorRandomTime::Start() {
 
 void MaterialSetter::Reset() {
   _renderers.clear();
-  for (Renderer* r : gameObject->GetComponentsInChildren<Renderer>(true)) _renderers.emplace_back(r);
+  for (Renderer* r : gameObject->GetComponentsInChildren<Renderer>(true))
+    _renderers.emplace_back(r);
 }
 
 void MaterialSetter::SetMaterial() {
@@ -246,7 +248,8 @@ void MaterialSetter::SetMaterial() {
 
 void PhysicsMaterialSetter::Reset() {
   _colliders.clear();
-  for (Collider* c : gameObject->GetComponentsInChildren<Collider>(true)) _colliders.emplace_back(c);
+  for (Collider* c : gameObject->GetComponentsInChildren<Collider>(true))
+    _colliders.emplace_back(c);
 }
 
 void PhysicsMaterialSetter::SetMaterial() {

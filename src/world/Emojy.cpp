@@ -28,10 +28,14 @@ const std::vector<Ref<Object>>& EmojyContainer::Sprites() const {
   static const std::vector<Ref<Object>> none;
   EmojyConfig* c = Config();
   switch (type) {
-    case EmojyType::Popups: return c ? c->popup : none;
-    case EmojyType::Step3: return c ? c->stepThree : none;
-    case EmojyType::Step4: return c ? c->stepFour : none;
-    case EmojyType::ReturnPillow: return c ? c->returnPillow : none;
+    case EmojyType::Popups:
+      return c ? c->popup : none;
+    case EmojyType::Step3:
+      return c ? c->stepThree : none;
+    case EmojyType::Step4:
+      return c ? c->stepFour : none;
+    case EmojyType::ReturnPillow:
+      return c ? c->returnPillow : none;
   }
   throw std::out_of_range("EmojyContainer: no picture list for emoji type " +
                           std::to_string(static_cast<int>(type)));

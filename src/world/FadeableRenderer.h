@@ -9,9 +9,9 @@ namespace aegis {
 
 struct FadeableParameters {
   bool Enabled = true;
-  float _alpha = 0.2f;            // opacity while faded out
-  float _fadeInDuration = 1.f;    // seconds
-  float _fadeOutDuration = 1.f;   // seconds
+  float _alpha = 0.2f;           // opacity while faded out
+  float _fadeInDuration = 1.f;   // seconds
+  float _fadeOutDuration = 1.f;  // seconds
 
   float Alpha() const { return _alpha; }
   float FadeInDuration() const { return _fadeInDuration; }

@@ -11,14 +11,13 @@ namespace aegis {
 
 // ---- FadeableRenderer ----
 
-void FadeableRenderer::Reset() {
-  _renderer = gameObject->GetComponentInChildren<Renderer>(true);
-}
+void FadeableRenderer::Reset() { _renderer = gameObject->GetComponentInChildren<Renderer>(true); }
 
 Material* FadeableRenderer::FadedMaterial() {
   Renderer* r = _renderer.get();
   if (!r) {
-    if (!_reported) Log::Warning("FadeableRenderer on " + GetName() + " has no renderer; it does not fade");
+    if (!_reported)
+      Log::Warning("FadeableRenderer on " + GetName() + " has no renderer; it does not fade");
     _reported = true;
     return nullptr;
   }
@@ -43,16 +42,15 @@ void FadeableRenderer::FadeIn() {
   Material* m = FadedMaterial();
   if (!m) return;
   Ref<Renderer> renderer = _renderer;
-  _fadeTween = Tweens::Fade(m, 1.f, parameters.FadeInDuration())
-                   .OnComplete([renderer] {
-                     // Exactly opaque again, so the renderer sorts with the opaque ones.
-                     if (Renderer* r = renderer.get()) {
-                       Material* mat = r->material();
-                       Color c = mat->color;
-                       c.a = 1.f;
-                       mat->color = c;
-                     }
-                   });
+  _fadeTween = Tweens::Fade(m, 1.f, parameters.FadeInDuration()).OnComplete([renderer] {
+    // Exactly opaque again, so the renderer sorts with the opaque ones.
+    if (Renderer* r = renderer.get()) {
+      Material* mat = r->material();
+      Color c = mat->color;
+      c.a = 1.f;
+      mat->color = c;
+    }
+  });
 }
 
 void FadeableRenderer::OnDestroy() { _fadeTween.Kill(); }
@@ -64,7 +62,8 @@ void FadeableController::ForEachRenderer(F&& f) {
   LevelFadeableProvider* p = _fadeablesProvider.get();
   if (!p) {
     if (!_reportedProvider)
-      Log::Warning("FadeableController on " + GetName() + " has no LevelFadeableProvider; nothing fades");
+      Log::Warning("FadeableController on " + GetName() +
+                   " has no LevelFadeableProvider; nothing fades");
     _reportedProvider = true;
     return;
   }
@@ -105,7 +104,8 @@ void FadeableController::UpdateVisibility(const Vector3& targetPosition) {
     cam = main->transform;
   }
   if (!cam) {
-    if (!_reportedCamera) Log::Warning("FadeableController on " + GetName() + ": no camera; nothing fades");
+    if (!_reportedCamera)
+      Log::Warning("FadeableController on " + GetName() + ": no camera; nothing fades");
     _reportedCamera = true;
     return;
   }

@@ -14,8 +14,8 @@ class GradientColorize : public Behaviour {
   Ref<Texture2D> _texture2d;
 
   // Pixel (0, 0) left-down, (0, 1) left-up, (1, 0) right-down, (1, 1) right-up.
-  static Texture2D* MakeTexture(const Color& leftDown, const Color& leftUp,
-                                const Color& rightDown, const Color& rightUp);
+  static Texture2D* MakeTexture(const Color& leftDown, const Color& leftUp, const Color& rightDown,
+                                const Color& rightUp);
 
   void Start() override;
 

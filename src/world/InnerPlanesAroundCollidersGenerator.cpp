@@ -45,8 +45,8 @@ bool InnerPlanesAroundCollidersGenerator::GenerateFor(Transform* piece) {
   if (!mesh) return false;  // not a floor piece
   const Vector3 e = mesh->bounds().extents;
   if (!(e.x > 0.f && e.z > 0.f) || !std::isfinite(e.x) || !std::isfinite(e.z)) {
-    Log::Warning("InnerPlanesAroundCollidersGenerator: floor piece " + piece->gameObject->GetName() +
-                 " has a mesh of no size; no walls");
+    Log::Warning("InnerPlanesAroundCollidersGenerator: floor piece " +
+                 piece->gameObject->GetName() + " has a mesh of no size; no walls");
     return false;
   }
   const Vector3 leftUp = piece->TransformPoint({-e.x, 0.f, -e.z});
@@ -57,7 +57,8 @@ bool InnerPlanesAroundCollidersGenerator::GenerateFor(Transform* piece) {
 
   std::vector<GameObject*> made;
   for (const WallSpec& w : kWalls) {
-    GameObject* holder = CubeAddit::CreateCubeWithPivotPos(CubeAddit::CreateMultiPivotsByList(w.pivots));
+    GameObject* holder =
+        CubeAddit::CreateCubeWithPivotPos(CubeAddit::CreateMultiPivotsByList(w.pivots));
     holder->SetName(std::string(w.prefix) + "GenCollider");
     Transform* cube = holder->transform->Find("Cube");
     const Mesh* cubeMesh = nullptr;
@@ -75,8 +76,10 @@ bool InnerPlanesAroundCollidersGenerator::GenerateFor(Transform* piece) {
     holder->transform->SetPosition(piece->TransformPoint({w.cx * e.x, 0.f, w.cz * e.z}));
     Vector3 s = holder->transform->localScale();
     const float length = w.axis == 0 ? r : g;
-    if (w.axis == 0) s.x = s.x * length / size;
-    else s.z = s.z * length / size;
+    if (w.axis == 0)
+      s.x = s.x * length / size;
+    else
+      s.z = s.z * length / size;
     holder->transform->SetLocalScale(s);
     colliderObjectsInside.emplace_back(holder);
     made.push_back(holder);

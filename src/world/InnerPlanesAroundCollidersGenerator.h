@@ -13,7 +13,7 @@ class InnerPlanesAroundCollidersGenerator : public Behaviour {
   float genHeight = 5.f;
   float genScaleCoef = 0.3f;  // kept for the data; not used
   bool isNeedShowGeneratedMesh = false;
-  unsigned floorLayerMask = 0xFFFFFFFFu;  // kept for the data; not used
+  unsigned floorLayerMask = 0xFFFFFFFFu;               // kept for the data; not used
   std::vector<Ref<GameObject>> colliderObjectsInside;  // every wall holder, in creation order
 
   // Builds the walls of one piece; false (and a warning) when the piece has no usable mesh.

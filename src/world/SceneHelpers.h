@@ -18,8 +18,8 @@ class MaterialSetter : public Behaviour {
   // Collects every renderer below it (the editor's hook when the component is added).
   void Reset();
 
-  BOOST_DESCRIBE_CLASS(MaterialSetter, (Behaviour), (_material, _renderers, SetMaterial, Reset),
-                       (), ())
+  BOOST_DESCRIBE_CLASS(MaterialSetter, (Behaviour), (_material, _renderers, SetMaterial, Reset), (),
+                       ())
 };
 
 class PhysicsMaterialSetter : public Behaviour {

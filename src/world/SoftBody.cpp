@@ -80,7 +80,8 @@ void JellyObject::ApplyPressureToPoint(const Vector3& point, float pressure) {
 }
 
 void JellyObject::OnCollisionEnter(const Collision& collision) {
-  for (const ContactPoint& c : collision.contacts) ApplyPressureToPoint(c.point + c.point * 0.1f, fallForce);
+  for (const ContactPoint& c : collision.contacts)
+    ApplyPressureToPoint(c.point + c.point * 0.1f, fallForce);
 }
 
 void JellyObject::OnTriggerEnter(Collider* other) {
@@ -96,7 +97,8 @@ void JellyObject::Update() {
     v.Settle(stiffness);
     v.currentVertexPosition += v.currentVelocity * Time::deltaTime;
     currentMeshVertices[static_cast<std::size_t>(v.verticeIndex)] = v.currentVertexPosition;
-    moving = std::max({moving, v.currentVelocity.sqrMagnitude(), v.GetCurrentDisplacement().sqrMagnitude()});
+    moving = std::max(
+        {moving, v.currentVelocity.sqrMagnitude(), v.GetCurrentDisplacement().sqrMagnitude()});
   }
   if (moving < 1e-12f) {
     // Settled: back to the exact rest shape, and no more writes until the next push.
@@ -188,8 +190,8 @@ Vector3 SlerpPoint(const Vector3& a, const Vector3& b, float t) {
   t = std::clamp(t, 0.f, 1.f);
   const float la = a.magnitude(), lb = b.magnitude();
   if (la < 1e-6f || lb < 1e-6f) return Vector3::Lerp(a, b, t);
-  const Quaternion turn = Quaternion::SlerpUnclamped(Quaternion::identity,
-                                                     Quaternion::FromToRotation(a, b), t);
+  const Quaternion turn =
+      Quaternion::SlerpUnclamped(Quaternion::identity, Quaternion::FromToRotation(a, b), t);
   return (turn * (a / la)) * (la + (lb - la) * t);
 }
 }  // namespace
@@ -202,8 +204,8 @@ void RubberEffect::Awake() {
 void RubberEffect::LateUpdate() {
   animatedBoneWorldPosition = transform->position();
   animatedBoneWorldRotation = transform->rotation();
-  goalPosition = SlerpPoint(oldBoneWorldPosition, animatedBoneWorldPosition,
-                            Time::deltaTime * bounceFactor);
+  goalPosition =
+      SlerpPoint(oldBoneWorldPosition, animatedBoneWorldPosition, Time::deltaTime * bounceFactor);
   goalRotation = Quaternion::Slerp(oldBoneWorldRotation, animatedBoneWorldRotation,
                                    Time::deltaTime * wobbleFactor);
   const Quaternion rot =

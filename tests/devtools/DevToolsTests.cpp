@@ -18,8 +18,10 @@ namespace aegis::testing {
 namespace {
 
 TEST(DevTools, ScreenshotNameRule) {
-  EXPECT_EQ(DeveloperTools::ScreenshotName(2025, 3, 15, 9, 4, 5, 7), "Screen20252025_03_15_09_04_05_0007.png");
-  EXPECT_EQ(DeveloperTools::ScreenshotName(2026, 12, 31, 23, 59, 59, 999), "Screen20262026_12_31_23_59_59_0999.png");
+  EXPECT_EQ(DeveloperTools::ScreenshotName(2025, 3, 15, 9, 4, 5, 7),
+            "Screen20252025_03_15_09_04_05_0007.png");
+  EXPECT_EQ(DeveloperTools::ScreenshotName(2026, 12, 31, 23, 59, 59, 999),
+            "Screen20262026_12_31_23_59_59_0999.png");
 }
 
 TEST(DevTools, ScreenshotsHaveUniqueNamesAndRestoreWhatTheyHid) {
@@ -95,7 +97,8 @@ TEST(DevTools, HandleOpensOnTheThirdClickOfASeriesAndClosesOnOne) {
   struct Case {
     int clicks;
     bool openBefore, openAfter;
-  } cases[] = {{1, false, false}, {2, false, false}, {3, false, true}, {1, true, false}, {4, false, true}};
+  } cases[] = {
+      {1, false, false}, {2, false, false}, {3, false, true}, {1, true, false}, {4, false, true}};
   for (const Case& c : cases) {
     w.window->gameObject->SetActive(c.openBefore);
     w.Click(c.clicks);
@@ -128,13 +131,15 @@ TEST(DevTools, FrameRateText) {
   struct Case {
     float dt;
     const char* text;
-  } cases[] = {{1.f / 59.7f, "FPS: 59"}, {1.f / 60.f, "FPS: 60"}, {0.5f, "FPS: 2"}, {0.f, ""}, {-1.f, ""}};
+  } cases[] = {
+      {1.f / 59.7f, "FPS: 59"}, {1.f / 60.f, "FPS: 60"}, {0.5f, "FPS: 2"}, {0.f, ""}, {-1.f, ""}};
   for (const Case& c : cases) EXPECT_EQ(FPSCounter::FormatFps(c.dt), c.text) << c.dt;
 }
 
 TEST(DevTools, SafeAreaAnchors) {
   // A 1080 × 2340 screen with a 90-pixel notch on top and 60 at the bottom.
-  const auto [min, max] = CanvasHelper::SafeAnchors(Rect(0.f, 60.f, 1080.f, 2190.f), {1080.f, 2340.f});
+  const auto [min, max] =
+      CanvasHelper::SafeAnchors(Rect(0.f, 60.f, 1080.f, 2190.f), {1080.f, 2340.f});
   EXPECT_NEAR(min.x, 0.f, 1e-6f);
   EXPECT_NEAR(min.y, 60.f / 2340.f, 1e-6f);
   EXPECT_NEAR(max.x, 1.f, 1e-6f);

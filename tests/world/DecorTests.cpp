@@ -22,8 +22,9 @@ TEST(World, FakeShadowLiesUnderItsParentScaledByHeight) {
   TestWorld world;
   TempAssets files;
   // Scale falls from 1 on the ground to 0 at height 5 (linear).
-  files.Write("Configs/FakeShadowConfig",
-              R"({"$type": "FakeShadowConfig", "_yOffset": 0.1, "_scaleByDistance": [[0, 1, -0.2, -0.2], [5, 0, -0.2, -0.2]]})");
+  files.Write(
+      "Configs/FakeShadowConfig",
+      R"({"$type": "FakeShadowConfig", "_yOffset": 0.1, "_scaleByDistance": [[0, 1, -0.2, -0.2], [5, 0, -0.2, -0.2]]})");
   const float k = ConfigHandler::FakeShadow()->ScaleByDistance().Evaluate(2.9f);
   struct Case {
     bool useParentPos;

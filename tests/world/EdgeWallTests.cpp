@@ -42,11 +42,14 @@ TEST(World, EdgeWallsOfATenBySixFloor) {
     int axis;
     float x, z;
   };
-  const std::map<std::string, Expect> expected = {
-      {"LeftUpGenCollider", {3, 2, 14.5f, -1.5f}},   {"LeftDownGenCollider", {3, 2, 14.5f, 1.5f}},
-      {"UpLeftGenCollider", {5, 0, 17.5f, 3.5f}},    {"UpRightGenCollider", {5, 0, 22.5f, 3.5f}},
-      {"RightUpGenCollider", {3, 2, 25.5f, -1.5f}},  {"RightDownGenCollider", {3, 2, 25.5f, 1.5f}},
-      {"DownLeftGenCollider", {5, 0, 17.5f, -3.5f}}, {"DownRightGenCollider", {5, 0, 22.5f, -3.5f}}};
+  const std::map<std::string, Expect> expected = {{"LeftUpGenCollider", {3, 2, 14.5f, -1.5f}},
+                                                  {"LeftDownGenCollider", {3, 2, 14.5f, 1.5f}},
+                                                  {"UpLeftGenCollider", {5, 0, 17.5f, 3.5f}},
+                                                  {"UpRightGenCollider", {5, 0, 22.5f, 3.5f}},
+                                                  {"RightUpGenCollider", {3, 2, 25.5f, -1.5f}},
+                                                  {"RightDownGenCollider", {3, 2, 25.5f, 1.5f}},
+                                                  {"DownLeftGenCollider", {5, 0, 17.5f, -3.5f}},
+                                                  {"DownRightGenCollider", {5, 0, 22.5f, -3.5f}}};
   for (const Ref<GameObject>& w : gen->colliderObjectsInside) {
     ASSERT_TRUE(w);
     const auto it = expected.find(w->GetName());
@@ -84,7 +87,10 @@ TEST(World, EdgeWallsSkipAFloorOfNoSize) {
   EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
   EXPECT_EQ(piece->transform->childCount(), 0);
   ASSERT_EQ(gen->colliderObjectsInside.size(), 8u);
-  EXPECT_TRUE(gen->colliderObjectsInside[0]->transform->Find("Cube")->gameObject->GetComponent<MeshRenderer>()->enabled());
+  EXPECT_TRUE(gen->colliderObjectsInside[0]
+                  ->transform->Find("Cube")
+                  ->gameObject->GetComponent<MeshRenderer>()
+                  ->enabled());
 }
 
 }  // namespace

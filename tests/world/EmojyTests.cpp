@@ -37,14 +37,17 @@ TEST(World, EmojyNeverRepeatsOneOfTheRecentPictures) {
   for (int i = 0; i < 40; ++i) {
     Object* pick = c.GetSprite();
     ASSERT_NE(pick, nullptr);
-    const auto recent = drawn.size() < 3 ? drawn : std::vector<Object*>(drawn.end() - 3, drawn.end());
+    const auto recent =
+        drawn.size() < 3 ? drawn : std::vector<Object*>(drawn.end() - 3, drawn.end());
     EXPECT_EQ(std::count(recent.begin(), recent.end(), pick), 0) << "draw " << i;
     drawn.push_back(pick);
     EXPECT_LE(c.emojyInJob.size(), 3u);
   }
   // The history is the last three draws, oldest first.
   ASSERT_EQ(c.emojyInJob.size(), 3u);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(c.emojyInJob[static_cast<std::size_t>(i)].get(), drawn[drawn.size() - 3 + static_cast<std::size_t>(i)]);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(c.emojyInJob[static_cast<std::size_t>(i)].get(),
+              drawn[drawn.size() - 3 + static_cast<std::size_t>(i)]);
 }
 
 TEST(World, EmojyWithoutFreshPictureDrawsFromAllAndShrunkStackTrims) {

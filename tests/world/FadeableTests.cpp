@@ -40,7 +40,9 @@ struct Scenery {
     for (FadeableRenderer* r : renderers) r->Reset();
     EXPECT_EQ(controller->_fadeablesProvider.get(), provider);
   }
-  float Alpha(int i) const { return renderers[static_cast<std::size_t>(i)]->_renderer->drawnMaterial()->color.a; }
+  float Alpha(int i) const {
+    return renderers[static_cast<std::size_t>(i)]->_renderer->drawnMaterial()->color.a;
+  }
 };
 
 TEST(World, FadeableNearerThanTargetFadesOthersStay) {

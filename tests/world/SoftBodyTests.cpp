@@ -17,7 +17,8 @@ namespace {
 
 float MaxDisplacement(const JellyObject* j) {
   float m = 0.f;
-  for (const JellyVertex& v : j->jellyVertices) m = std::max(m, v.GetCurrentDisplacement().magnitude());
+  for (const JellyVertex& v : j->jellyVertices)
+    m = std::max(m, v.GetCurrentDisplacement().magnitude());
   return m;
 }
 
@@ -38,10 +39,12 @@ TEST(World, JellyWobblesOnItsOwnCopyAndSettles) {
   jellies[0]->ApplyPressureToPoint({0.f, 0.f, -0.6f}, 200.f);
   float peak = 0.f;
   bool crossed = false;  // the front vertex swings past its rest place and back
-  const auto front = std::min_element(jellies[0]->jellyVertices.begin(), jellies[0]->jellyVertices.end(),
-                                      [](const JellyVertex& a, const JellyVertex& b) {
-                                        return a.initialVertexPosition.z < b.initialVertexPosition.z;
-                                      })->verticeIndex;
+  const auto front =
+      std::min_element(jellies[0]->jellyVertices.begin(), jellies[0]->jellyVertices.end(),
+                       [](const JellyVertex& a, const JellyVertex& b) {
+                         return a.initialVertexPosition.z < b.initialVertexPosition.z;
+                       })
+          ->verticeIndex;
   for (int i = 0; i < 600; ++i) {
     world.Step();
     peak = std::max(peak, MaxDisplacement(jellies[0]));
@@ -125,7 +128,8 @@ TEST(World, RubberWithoutTranslationOnlyTurns) {
   go->transform->SetPositionAndRotation({1.f, 0.f, 0.f}, Quaternion::Euler(0.f, 90.f, 0.f));
   world.Step();
   EXPECT_NEAR((go->transform->position() - Vector3(1.f, 0.f, 0.f)).magnitude(), 0.f, 1e-5f);
-  const float turned = Quaternion::Angle(go->transform->rotation(), Quaternion::Euler(0.f, 90.f, 0.f));
+  const float turned =
+      Quaternion::Angle(go->transform->rotation(), Quaternion::Euler(0.f, 90.f, 0.f));
   EXPECT_GT(turned, 1.f) << "lags behind the animated rotation";
   EXPECT_LE(turned, 5.f + 1e-3f) << "by at most maxRotationDegrees";
 }
