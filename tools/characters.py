@@ -517,15 +517,14 @@ def character(kind, look, hp, extra_root=None, scale=None, mass=40.0, name_note=
     if scale:
         root["scale"] = [scale, scale, scale]
     root["components"] = root_comps
-    # A flat shadow on the ground under the pelvis, which it follows as the body moves or falls.
-    shadow = mesh("Shadow", "Cylinder", (0, -0.95, 0), (0.95, 0.004, 0.95), MAT + "FakeShadow", oid="shadow",
+    # A flat shadow on the ground under the character (outside the body, which greys when it dies).
+    shadow = mesh("Shadow", "Cylinder", (0, 0.1, 0), (0.8, 0.004, 0.8), MAT + "FakeShadow", oid="shadow",
                   shadows=False)
-    shadow["components"].append({"$type": "FakeShadow", "UseParentPos": False})
-    pelvis["children"].append(shadow)
+    shadow["components"].append({"$type": "FakeShadow"})
     if kind == "civil":
         # Saved civilians cheer when the level is won.
         root_comps.append({"$type": "CloudOnVerdict", "cloud": "@Templates/World/EmojiCloud", "_unit": "#unit"})
-    kids = [pelvis]
+    kids = [pelvis, shadow]
     if kind != "civil":
         kids.append({"id": "gun", "template": "@Templates/Combat/Gun", "position": [0, 1.1, 0.5]})
     root["children"] = kids
