@@ -27,9 +27,9 @@ import themes  # noqa: E402  the theme shells of the trees
 MARK = "World "  # names of everything added to a hand-made piece start with it
 
 # Where the camera stands over an arena (piece coordinates, the shield at its start): the
-# Game scene's rig puts it 9.5 up and about 8 behind the shield.
-CAMERA = (0.0, 9.5, -12.6)
-SHIELD_START = (0.0, 0.6, -4.6)
+# Game scene's rig puts it 9.5 up and 6.4 behind the shield.
+CAMERA = (0.0, 9.5, -11.0)
+SHIELD_START = (0.0, 0.0, -4.6)
 YARD = (2.95, -8.1, -1.6)  # half width, back and front of the shield's yard
 
 MATERIALS = {
@@ -63,14 +63,17 @@ def part(oid, name, primitive, pos, scale, material, rot=None, shadows=True):
 
 
 # ---- fading trees ----
+# Just outside the curbs beside the civilians, their crowns reach into the lower corners of the
+# view, where they would hide the civilians at the ends of the row; they cast no shadow, since a
+# see-through tree with a solid shadow looks wrong.
 def tree(tag, x, z, size=1.5):
     return {"id": f"{tag}", "name": "FadeTree", "position": [x, 0, z], "children": [
         part(f"{tag}Trunk", "Trunk", "Cylinder", (0, 0.9 * size, 0), (0.45 * size, 0.9 * size, 0.45 * size),
-             "Level/Trunk"),
+             "Level/Trunk", shadows=False),
         part(f"{tag}Crown", "Crown", "Sphere", (0, 2.5 * size, 0), (2.4 * size, 2.2 * size, 2.4 * size),
-             "Level/Leaves"),
+             "Level/Leaves", shadows=False),
         part(f"{tag}Top", "Top", "Sphere", (0.2 * size, 3.4 * size, -0.1 * size),
-             (1.4 * size, 1.3 * size, 1.4 * size), "Level/Leaves")]}
+             (1.4 * size, 1.3 * size, 1.4 * size), "Level/Leaves", shadows=False)]}
 
 
 def fadeables(group):
@@ -139,7 +142,7 @@ def coin(oid, x, z, delay):
 def decorate_arena(root):
     """Adds the world objects to an arena piece (after its theme looks)."""
     x, z = free_spot(root)
-    trees = {"id": "fadeTrees", "name": "FadeTrees", "children": [tree("treeL", -4.6, -9.8), tree("treeR", 4.6, -9.8)]}
+    trees = {"id": "fadeTrees", "name": "FadeTrees", "children": [tree("treeL", -3.9, -8.4), tree("treeR", 3.9, -8.4)]}
     themes.add_shells(trees)
     refs = fadeables(trees)
     for t in trees["children"]:
