@@ -106,7 +106,13 @@ void CanvasHelper::ApplySafeArea() {
   if (!safe) return;
   const Canvas* c = canvas.get();
   const Rect px = c ? c->pixelRect() : Rect(0.f, 0.f, ScreenSize().x, ScreenSize().y);
-  const auto [min, max] = SafeAnchors(Screen::safeArea(), {px.width, px.height});
+  // The canvas may be letterboxed inside the window: the safe area is taken relative to it.
+  Rect area = Screen::safeArea();
+  area.x -= px.x;
+  area.y -= px.y;
+  auto [min, max] = SafeAnchors(area, {px.width, px.height});
+  min = {Mathf::Clamp01(min.x), Mathf::Clamp01(min.y)};
+  max = {Mathf::Clamp01(max.x), Mathf::Clamp01(max.y)};
   if (RectTransform* up = upPanel.get()) {
     up->anchorMin = {0.f, max.y};
     up->anchorMax = {1.f, 1.f};
