@@ -28,6 +28,7 @@ const char* UsageText() {
          "  --frames N          stop after N frames\n"
          "  --seconds S         stop after S seconds of frames\n"
          "  --seed N            seed of the random stream\n"
+         "  --quality Q         low, medium or high (MSAA, shadows, particles); remembered\n"
          "  --scene NAME        start in that scene (default: scene 1 of the build list)\n"
          "  --assets DIR        resource folder (default: assets/ beside the program or source)\n"
          "  --data-dir DIR      folder of the preference store, logs and analytics\n"
@@ -84,6 +85,12 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
       }
       o.seconds = s;
+    } else if (a == "--quality") {
+      if (!next(o.quality)) return std::nullopt;
+      if (o.quality != "low" && o.quality != "medium" && o.quality != "high") {
+        error = "--quality wants low, medium or high, not '" + o.quality + "'";
+        return std::nullopt;
+      }
     } else if (a == "--seed") {
       long long n = 0;
       if (!next(v)) return std::nullopt;

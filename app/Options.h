@@ -20,6 +20,7 @@ struct Options {
   std::string inputFile;
   std::string recordFile;
   std::string safeArea;  // --safe-area L,T,R,B: insets in pixels, a simulated cut-out
+  std::string quality;   // --quality low|medium|high; empty: the stored level
   bool events = false;
   bool dev = false;        // --dev: show the developer overlay
   bool tapPopups = false;  // --tap-popups: tap the topmost popup 0.5 s after it opens

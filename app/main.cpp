@@ -12,6 +12,7 @@
 #include "Options.h"
 #include "devtools/ArenaBot.h"
 #include "devtools/Bot.h"
+#include "devtools/FramesEvent.h"
 #include "devtools/StateHash.h"
 #include "game/GameLogic.h"
 #include "game/Gui.h"
@@ -133,6 +134,10 @@ int Run(int argc, char** argv) {
   AudioSystem::Init(opt.headless);
   RendererOptions ro;
   ro.headless = opt.headless;
+  // An asked-for level is kept as asked; the stored one may step down when frames run late.
+  if (auto asked = ParseQuality(opt.quality)) StoreQuality(*asked);
+  ro.quality = StoredQuality();
+  ro.autoQuality = opt.quality.empty();
   if (!RenderSystem::Init(ro) && !opt.headless) {
     std::fprintf(stderr,
                  "aegis: cannot open a window with OpenGL 3.3 here (no display?); "
@@ -182,7 +187,7 @@ int Run(int argc, char** argv) {
     Log::Error("No scene to start: the build list is empty or '" + scene + "' did not load");
 
   FrameDriver driver(opt.headless ? FrameDriver::Mode::Fixed : FrameDriver::Mode::RealTime);
-  driver.SetExternallyPaced(!opt.headless);  // the window paces itself to the frame-rate target
+  driver.SetExternallyPaced(RenderSystem::DisplayPaces());
   const auto stop = [] { return g_interrupted || AppService::quitRequested(); };
   long last = opt.frames;
   if (last < 0 && opt.seconds >= 0) last = static_cast<long>(opt.seconds * 60.0 + 0.5);
@@ -198,6 +203,10 @@ int Run(int argc, char** argv) {
   }
 
   if (opt.events) PrintLine({{"event", "state"}, {"hash", StateHash()}});
+  if (opt.events) {
+    std::fputs((FramesEventLine(driver.pacer().Summary()) + "\n").c_str(), stdout);
+    std::fflush(stdout);
+  }
   recorder.Stop();
   replay.Stop();
   RenderSystem::Shutdown();

@@ -37,7 +37,19 @@ void BM_UnorderedMapFind(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(map.find(key));
 }
 BENCHMARK(BM_UnorderedMapFind);
-AEGIS_BENCH_RATIO("config_cached_lookup", "BM_ConfigHandlerMainCached", "BM_UnorderedMapFind");
+AEGIS_BENCH_RATIO("config_cached_lookup_vs_map", "BM_ConfigHandlerMainCached",
+                  "BM_UnorderedMapFind");
+
+// The floor: reading a pointer kept in a global, as a hand-wired singleton would.
+GameConfig* g_config = nullptr;
+void BM_PlainPointerRead(benchmark::State& state) {
+  Engine::Reset();
+  g_config = ConfigHandler::Main();
+  GameConfig* volatile* slot = &g_config;
+  for (auto _ : state) benchmark::DoNotOptimize(*slot);
+}
+BENCHMARK(BM_PlainPointerRead);
+AEGIS_BENCH_RATIO("config_cached_lookup", "BM_ConfigHandlerMainCached", "BM_PlainPointerRead");
 
 // Every object, component and template instance of the game scene, made again each time
 // (templates stay loaded after the first pass, as in play).

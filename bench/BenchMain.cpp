@@ -21,7 +21,9 @@ class CollectingReporter : public benchmark::ConsoleReporter {
 
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
-      const std::string name = r.run_name.function_name;
+      // Benchmarks with arguments are told apart by them: "BM_StressFrame/4000".
+      std::string name = r.run_name.function_name;
+      if (!r.run_name.args.empty()) name += "/" + r.run_name.args;
       if (r.error_occurred) continue;
       const double t = r.GetAdjustedRealTime();
       if (r.run_type == Run::RT_Aggregate) {
@@ -69,9 +71,15 @@ int main(int argc, char** argv) {
       continue;
     }
     double num = 0, den = 0;
-    if (!reporter.Median(r.numerator, num) || !reporter.Median(r.denominator, den) || den <= 0)
-      continue;  // filtered out of this run
-    std::printf("ratio %s = %.3f\n", r.name.c_str(), num / den);
+    if (!reporter.Median(r.numerator, num) || !reporter.Median(r.denominator, den)) continue;
+    if (!r.offset.empty()) {
+      double base = 0;
+      if (!reporter.Median(r.offset, base)) continue;
+      num -= base;
+      den -= base;
+    }
+    if (den <= 0) continue;  // filtered out of this run
+    std::printf("ratio %s = %.3f\n", r.name.c_str(), num / den * r.scale);
   }
   return 0;
 }

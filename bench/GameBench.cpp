@@ -85,11 +85,18 @@ class ScratchData {
 
 // ---- realtime -------------------------------------------------------------------------------
 
+// CPU time of the whole process: on a shared machine wall time measures the neighbours.
+double ProcessCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
+}
+
 constexpr int kMainLevels = 3;
 constexpr float kRealtimeCap = 900.f;  // simulated seconds; a level that never ends stops here
 
 void BM_GameRealtime(benchmark::State& state) {
-  double simulated = 0, wall = 0;
+  double simulated = 0, cpu = 0;
   int won = 0;
   for (auto _ : state) {
     Engine::Reset();
@@ -109,7 +116,7 @@ void BM_GameRealtime(benchmark::State& state) {
       won += win;
     });
     Bot::Enable(BotMode::Play);
-    const auto t0 = Clock::now();
+    const double t0 = ProcessCpuSeconds();
     SceneManager::LoadSceneNow(SceneManager::BuildList().at(1));
     const float dt = 1.f / 60.f;
     long frames = 0;
@@ -117,7 +124,7 @@ void BM_GameRealtime(benchmark::State& state) {
       PlayerLoop::RunFrame(dt);
       ++frames;
     }
-    wall = std::chrono::duration<double>(Clock::now() - t0).count();
+    cpu = ProcessCpuSeconds() - t0;
     simulated = frames * static_cast<double>(dt);
     Bot::Disable();
     GameLogic::VerdictGiven.Remove(token);
@@ -126,7 +133,7 @@ void BM_GameRealtime(benchmark::State& state) {
     AudioSystem::Shutdown();
     Input::Shutdown();
   }
-  state.counters["realtime"] = simulated / wall;
+  state.counters["realtime"] = simulated / cpu;
   state.counters["levels_won"] = won;
   state.counters["sim_s"] = simulated;
 }
@@ -137,23 +144,22 @@ AEGIS_BENCH_COUNTER("realtime", "BM_GameRealtime", "realtime");
 
 constexpr int kCharacters = 40;
 constexpr int kRagdolls = 10;
-constexpr int kBullets = 1000;
 constexpr int kFrames = 150;  // a measured run; 3 s of game time, inside a bullet's 6 s of life
 constexpr int kWarmup = 5;
 constexpr float kBulletSpeed = 6.5f;
 constexpr float kField = 20.f;  // bullets fly along x over [-kField, kField) and wrap
 
 // 5 rows of 8 characters; bullets fly in 4 gaps of 5 lanes between the rows, 50 to a lane,
-// spaced so that none touches another or a character.
+// spaced so that none touches another or a character. Each further thousand flies a level higher.
 Vector3 CharacterAt(int i) { return {-10.5f + 3.f * (i % 8), 0.f, 6.f * (i / 8)}; }
 Vector3 BulletAt(int i) {
-  const int lane = i / 50, slot = i % 50;
-  return {-kField + 0.8f * slot, 1.1f, 6.f * (lane / 5) + 2.f + 0.5f * (lane % 5)};
+  const int level = i / 1000, lane = i % 1000 / 50, slot = i % 50;
+  return {-kField + 0.8f * slot, 1.1f + 0.4f * level, 6.f * (lane / 5) + 2.f + 0.5f * (lane % 5)};
 }
 float Wrap(float x) { return x >= kField ? x - 2.f * kField : x; }
 
 // The stress scene in a fresh engine: ground, characters, bullets, ragdolls switched on.
-bool BuildStressScene() {
+bool BuildStressScene(int bulletCount) {
   Engine::Reset();
   Resources::SetRoot(Assets());
   Random::InitState(1);
@@ -169,7 +175,7 @@ bool BuildStressScene() {
     GameObject* go = Instantiate(i % 2 ? civil : enemy, CharacterAt(i), Quaternion::identity);
     if (UnitHolder* u = go->GetComponent<UnitHolder>()) units.push_back(u);
   }
-  for (int i = 0; i < kBullets; ++i) {
+  for (int i = 0; i < bulletCount; ++i) {
     GameObject* go = Instantiate(bullet, BulletAt(i), Quaternion::identity);
     BulletPattern p;
     p.moveSpeed = kBulletSpeed;
@@ -198,7 +204,7 @@ void WrapBullets(const std::vector<BulletProjectile*>& bullets) {
 }
 
 void BM_StressFrame(benchmark::State& state) {
-  if (!BuildStressScene()) {
+  if (!BuildStressScene(static_cast<int>(state.range(0)))) {
     state.SkipWithError("a template did not load");
     return;
   }
@@ -221,18 +227,26 @@ void BM_StressFrame(benchmark::State& state) {
   state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
   state.counters["bullets"] = static_cast<double>(alive);
 }
-BENCHMARK(BM_StressFrame)->Iterations(kFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StressFrame)
+    ->Arg(1000)
+    ->Arg(0)
+    ->Arg(500)
+    ->Arg(4000)
+    ->Iterations(kFrames)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // ---- the bare baseline ----------------------------------------------------------------------
 
 btVector3 Bt(const Vector3& v) { return {v.x, v.y, v.z}; }
 btQuaternion Bt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
 
+// Bare Bullet with the engine's scene. `sweptBullets`: flying triggers stay out of the world and
+// find what they touch with their own sweep and contact tests each step, as the engine does;
+// otherwise they are continuous bodies in Bullet's broad-phase.
 class BareWorld {
  public:
-  BareWorld() : _dispatcher(&_config), _world(&_dispatcher, &_broadphase, &_solver, &_config) {
-    _world.setGravity(Bt(Physics::gravity()));
-  }
+  explicit BareWorld(bool sweptBullets) : BareWorld() { _sweptBullets = sweptBullets; }
   ~BareWorld() {
     for (auto& j : _joints) _world.removeConstraint(j.get());
     for (auto& o : _objects) _world.removeCollisionObject(o.get());
@@ -273,6 +287,16 @@ class BareWorld {
         _shapes.push_back(std::move(compound));
       }
       const bool kinematic = rb->isKinematic();
+      if (!kinematic && _sweptBullets && AllTriggers(colliders) && shape->isConvex()) {
+        auto bullet = std::make_unique<btCollisionObject>();
+        bullet->setCollisionShape(shape);
+        bullet->setWorldTransform(Pose(rb->transform));
+        btVector3 lo, hi;
+        shape->getAabb(btTransform::getIdentity(), lo, hi);
+        _swept.push_back({bullet.get(), 0.5f * (hi - lo).x()});
+        _objects.push_back(std::move(bullet));
+        continue;
+      }
       const float mass = kinematic ? 0.f : rb->mass();
       btVector3 inertia(0, 0, 0);
       if (mass > 0.f) shape->calculateLocalInertia(mass, inertia);
@@ -331,12 +355,33 @@ class BareWorld {
       btTransform& t = b->getWorldTransform();
       if (t.getOrigin().x() >= kField) t.getOrigin().setX(Wrap(t.getOrigin().x()));
     }
-    _world.stepSimulation(Time::fixedDeltaTime, 0, Time::fixedDeltaTime);
+    const float dt = Time::fixedDeltaTime;
+    for (SweptBullet& b : _swept) {
+      const btTransform from = b.object->getWorldTransform();
+      btTransform to = from;
+      to.getOrigin() += btVector3(kBulletSpeed * dt, 0, 0);
+      if (kBulletSpeed * dt >= b.radius) {
+        AllSweepHits hits(_hits);
+        _world.convexSweepTest(static_cast<const btConvexShape*>(b.object->getCollisionShape()),
+                               from, to, hits);
+      }
+      if (to.getOrigin().x() >= kField) to.getOrigin().setX(Wrap(to.getOrigin().x()));
+      b.object->setWorldTransform(to);
+      AllContacts touching(_hits);
+      _world.contactTest(b.object, touching);
+    }
+    _world.stepSimulation(dt, 0, dt);
   }
-  int objects() const { return _world.getNumCollisionObjects(); }
+  int objects() const { return _world.getNumCollisionObjects() + static_cast<int>(_swept.size()); }
+  long hits() const { return _hits; }
   int joints() const { return static_cast<int>(_joints.size()); }
 
  private:
+  static bool AllTriggers(const std::vector<Collider*>& colliders) {
+    for (Collider* c : colliders)
+      if (!c->isTrigger()) return false;
+    return true;
+  }
   static btTransform Pose(const Transform* t) {
     return btTransform(Bt(t->rotation()), Bt(t->position()));
   }
@@ -374,11 +419,41 @@ class BareWorld {
     return raw;
   }
 
+  BareWorld() : _dispatcher(&_config), _world(&_dispatcher, &_broadphase, &_solver, &_config) {
+    _world.setGravity(Bt(Physics::gravity()));
+  }
+
+  struct SweptBullet {
+    btCollisionObject* object;
+    float radius;
+  };
+  // Each found pair costs what the engine's bookkeeping of it would at least: a count.
+  struct AllSweepHits final : btCollisionWorld::ConvexResultCallback {
+    explicit AllSweepHits(long& n) : count(n) {}
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult&, bool) override {
+      ++count;
+      return m_closestHitFraction;
+    }
+    long& count;
+  };
+  struct AllContacts final : btCollisionWorld::ContactResultCallback {
+    explicit AllContacts(long& n) : count(n) {}
+    btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper*, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+      ++count;
+      return 0.f;
+    }
+    long& count;
+  };
+
   btDefaultCollisionConfiguration _config;
   btCollisionDispatcher _dispatcher;
   btDbvtBroadphase _broadphase;
   btSequentialImpulseConstraintSolver _solver;
   btDiscreteDynamicsWorld _world;
+  bool _sweptBullets = false;
+  std::vector<SweptBullet> _swept;
+  long _hits = 0;
   std::vector<std::unique_ptr<btCollisionShape>> _shapes;
   std::vector<std::unique_ptr<btCollisionObject>> _objects;
   std::vector<std::unique_ptr<btTypedConstraint>> _joints;
@@ -386,12 +461,13 @@ class BareWorld {
   std::map<const Rigidbody*, btRigidBody*> _bodies;
 };
 
+// Arguments: bullets, and 1 for bullets as swept queries (the engine's way), 0 for bodies.
 void BM_StressBare(benchmark::State& state) {
-  if (!BuildStressScene()) {
+  if (!BuildStressScene(static_cast<int>(state.range(0)))) {
     state.SkipWithError("a template did not load");
     return;
   }
-  BareWorld bare;
+  BareWorld bare(state.range(1) != 0);
   bare.CopyScene();
   Engine::Reset();
   for (int i = 0; i < kWarmup; ++i) bare.Step();
@@ -401,9 +477,25 @@ void BM_StressBare(benchmark::State& state) {
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
   }
   state.counters["objects"] = bare.objects();
+  state.counters["hits"] = static_cast<double>(bare.hits());
   state.counters["joints"] = bare.joints();
 }
-BENCHMARK(BM_StressBare)->Iterations(kFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
-AEGIS_BENCH_RATIO("stress_frame_vs_bare", "BM_StressFrame", "BM_StressBare");
+BENCHMARK(BM_StressBare)
+    ->Args({1000, 1})
+    ->Args({1000, 0})
+    ->Args({4000, 1})
+    ->Iterations(kFrames)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+AEGIS_BENCH_RATIO("stress_frame_vs_bare", "BM_StressFrame/1000", "BM_StressBare/1000/1");
+AEGIS_BENCH_COUNTER("stress_p50_ms", "BM_StressFrame/1000", "p50_ms");
+AEGIS_BENCH_COUNTER("stress_p99_ms", "BM_StressFrame/1000", "p99_ms");
+AEGIS_BENCH_RATIO("stress_4000_vs_bare", "BM_StressFrame/4000", "BM_StressBare/4000/1");
+// Against bullets in Bullet's broad-phase: how much the engine's choice saves (informational).
+AEGIS_BENCH_RATIO("stress_frame_vs_bare_bodies", "BM_StressFrame/1000", "BM_StressBare/1000/0");
+// What one more bullet adds to the frame at 4,000 against at 500, over the frame without
+// bullets (1.0: linear).
+AEGIS_BENCH_MARGINAL_RATIO("bullets_scaling", "BM_StressFrame/4000", "BM_StressFrame/500",
+                           "BM_StressFrame/0", 500.0 / 4000.0);
 
 }  // namespace

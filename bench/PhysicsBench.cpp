@@ -3,9 +3,11 @@
 // Scene: 40 ragdolls (11 capsule bodies, 10 joints each) on a floor, kicked up in turn so they
 // keep tumbling, and 300 bullet-like trigger spheres (r = 0.1, 40 m/s) crossing the field and
 // wrapping around. Ratios (numerator / denominator):
-//   physics_step_overhead  BM_PhysicsStep_Layer          / BM_PhysicsStep_Bare
-//     (with continuous bullets: BM_PhysicsStepCcd_Layer / BM_PhysicsStepCcd_Bare; without
-//     bullets, the layer's own bookkeeping: BM_PhysicsStepRagdolls_Layer / _Bare)
+//   physics_step_overhead  BM_PhysicsStep_Layer          / BM_PhysicsStep_BareQueries
+//     (with continuous bullets: BM_PhysicsStepCcd_Layer / BM_PhysicsStepCcd_BareQueries;
+//     without bullets, the layer's own bookkeeping: BM_PhysicsStepRagdolls_Layer / _Bare).
+//     The bare side keeps its bullets out of the broad-phase as the layer does; the _vs_bodies
+//     lines compare with bullets as Bullet bodies instead (BM_PhysicsStep_Bare).
 //   raycast_overhead       BM_PhysicsRaycast_Layer       / BM_PhysicsRaycast_Bare
 //   bullets_cost           BM_PhysicsStepCcd_Layer       / BM_PhysicsStepRagdolls_Layer
 //     (the swept-test alternative: BM_PhysicsStepSweptBullets_Layer)
@@ -230,7 +232,11 @@ struct BareSweep final : btCollisionWorld::ConvexResultCallback {
 
 class BareScene {
  public:
-  BareScene(bool ragdolls, Bullets bullets) : _sweeps(bullets == Bullets::Continuous) {
+  // `queries`: bullets are kept out of the world and find their contacts with their own tests
+  // each step (a sweep along the step when continuous, a contact test where they stand), the
+  // way the layer keeps its bullets; otherwise they are bodies in Bullet's broad-phase.
+  BareScene(bool ragdolls, Bullets bullets, bool queries = false)
+      : _sweeps(bullets == Bullets::Continuous), _queries(queries) {
     _world =
         std::make_unique<btDiscreteDynamicsWorld>(&_dispatcher, &_broadphase, &_solver, &_config);
     _world->setForceUpdateAllAabbs(false);
@@ -264,6 +270,11 @@ class BareScene {
         _pelvis[i]->activate(true);
         _pelvis[i]->applyCentralImpulse(btVector3(0, kKickImpulse, 0));
       }
+    if (_queries) {
+      StepQueries();
+      _world->stepSimulation(kDt, 0, kDt);
+      return;
+    }
     for (btRigidBody* b : _bulletBodies) {
       btTransform t = b->getWorldTransform();
       if (std::abs(t.getOrigin().x()) > kField) {
@@ -289,6 +300,34 @@ class BareScene {
   long Hits() const { return _hits; }
 
  private:
+  struct CountContacts final : btCollisionWorld::ContactResultCallback {
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+      hits += cp.getDistance() <= 0.f;
+      return 0.f;
+    }
+    long hits = 0;
+  };
+
+  void StepQueries() {
+    for (std::size_t k = 0; k < _queryBullets.size(); ++k) {
+      btCollisionObject* o = _queryBullets[k].get();
+      const btTransform from = o->getWorldTransform();
+      btTransform to = from;
+      to.getOrigin() += btVector3(BulletDirection(static_cast<int>(k)) * kBulletSpeed * kDt, 0, 0);
+      if (_sweeps) {
+        BareSweep cb(o);
+        _world->convexSweepTest(_bulletShape.get(), from, to, cb);
+        _hits += cb.hits;
+      }
+      if (std::abs(to.getOrigin().x()) > kField) to.getOrigin().setX(-to.getOrigin().x());
+      o->setWorldTransform(to);
+      CountContacts touching;
+      _world->contactTest(o, touching);
+      _hits += touching.hits;
+    }
+  }
+
   template <class T>
   T* Keep(std::unique_ptr<T> shape) {
     T* raw = shape.get();
@@ -351,6 +390,14 @@ class BareScene {
   }
 
   void MakeBullet(int k) {
+    if (_queries) {
+      auto o = std::make_unique<btCollisionObject>();
+      o->setCollisionShape(_bulletShape.get());
+      o->setWorldTransform(btTransform(btQuaternion::getIdentity(), Bt(BulletStart(k))));
+      o->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE);
+      _queryBullets.push_back(std::move(o));
+      return;
+    }
     btRigidBody* b = AddBody(_bulletShape.get(), 1.f,
                              btTransform(btQuaternion::getIdentity(), Bt(BulletStart(k))));
     b->setCollisionFlags(b->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
@@ -374,8 +421,15 @@ class BareScene {
   std::vector<btRigidBody*> _pelvis;
   std::vector<btRigidBody*> _bulletBodies;
   std::vector<btTransform> _starts;
+  std::vector<std::unique_ptr<btCollisionObject>> _queryBullets;
   bool _sweeps;
+  bool _queries;
   long _hits = 0;
+};
+
+class BareQueryScene : public BareScene {
+ public:
+  BareQueryScene(bool ragdolls, Bullets bullets) : BareScene(ragdolls, bullets, true) {}
 };
 
 // ---- benchmarks --------------------------------------------------------------------------
@@ -403,6 +457,12 @@ void BM_PhysicsStepCcd_Layer(benchmark::State& s) {
 }
 void BM_PhysicsStepCcd_Bare(benchmark::State& s) {
   RunSteps<BareScene>(s, true, Bullets::Continuous);
+}
+void BM_PhysicsStep_BareQueries(benchmark::State& s) {
+  RunSteps<BareQueryScene>(s, true, Bullets::Discrete);
+}
+void BM_PhysicsStepCcd_BareQueries(benchmark::State& s) {
+  RunSteps<BareQueryScene>(s, true, Bullets::Continuous);
 }
 void BM_PhysicsStepRagdolls_Layer(benchmark::State& s) {
   RunSteps<LayerScene>(s, true, Bullets::None);
@@ -475,14 +535,21 @@ BENCHMARK(BM_PhysicsStep_Layer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PhysicsStep_Bare)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PhysicsStepCcd_Layer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PhysicsStepCcd_Bare)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhysicsStep_BareQueries)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhysicsStepCcd_BareQueries)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PhysicsStepRagdolls_Layer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PhysicsStepRagdolls_Bare)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PhysicsStepSweptBullets_Layer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PhysicsRaycast_Layer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PhysicsRaycast_Bare)->Unit(benchmark::kMillisecond);
 
-AEGIS_BENCH_RATIO("physics_step_overhead", "BM_PhysicsStep_Layer", "BM_PhysicsStep_Bare");
-AEGIS_BENCH_RATIO("physics_step_overhead_ccd", "BM_PhysicsStepCcd_Layer", "BM_PhysicsStepCcd_Bare");
+AEGIS_BENCH_RATIO("physics_step_overhead", "BM_PhysicsStep_Layer", "BM_PhysicsStep_BareQueries");
+AEGIS_BENCH_RATIO("physics_step_overhead_ccd", "BM_PhysicsStepCcd_Layer",
+                  "BM_PhysicsStepCcd_BareQueries");
+// Against bullets as bodies in Bullet's broad-phase: what keeping them out saves (informational).
+AEGIS_BENCH_RATIO("physics_step_overhead_vs_bodies", "BM_PhysicsStep_Layer", "BM_PhysicsStep_Bare");
+AEGIS_BENCH_RATIO("physics_step_overhead_ccd_vs_bodies", "BM_PhysicsStepCcd_Layer",
+                  "BM_PhysicsStepCcd_Bare");
 AEGIS_BENCH_RATIO("physics_step_overhead_ragdolls", "BM_PhysicsStepRagdolls_Layer",
                   "BM_PhysicsStepRagdolls_Bare");
 AEGIS_BENCH_RATIO("raycast_overhead", "BM_PhysicsRaycast_Layer", "BM_PhysicsRaycast_Bare");

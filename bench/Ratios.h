@@ -11,6 +11,9 @@ namespace aegis::bench {
 
 struct Ratio {
   std::string name, numerator, denominator;
+  double scale = 1.0;  // the ratio is multiplied by this (say, per-item costs of two sizes)
+  // Non-empty: subtracted from both sides first, so the ratio compares marginal costs.
+  std::string offset;
   // Non-empty: the figure is this counter of benchmark `numerator` (`denominator` unused).
   std::string counter;
 };
@@ -20,13 +23,15 @@ inline std::vector<Ratio>& Ratios() {
   return r;
 }
 
-inline bool AddRatio(std::string name, std::string numerator, std::string denominator) {
-  Ratios().push_back({std::move(name), std::move(numerator), std::move(denominator), {}});
+inline bool AddRatio(std::string name, std::string numerator, std::string denominator,
+                     double scale = 1.0, std::string offset = {}) {
+  Ratios().push_back({std::move(name), std::move(numerator), std::move(denominator), scale,
+                      std::move(offset), {}});
   return true;
 }
 
 inline bool AddCounter(std::string name, std::string benchmark, std::string counter) {
-  Ratios().push_back({std::move(name), std::move(benchmark), {}, std::move(counter)});
+  Ratios().push_back({std::move(name), std::move(benchmark), {}, 1.0, {}, std::move(counter)});
   return true;
 }
 
@@ -37,6 +42,10 @@ inline bool AddCounter(std::string name, std::string benchmark, std::string coun
 #define AEGIS_BENCH_RATIO(name, numerator, denominator)                              \
   static const bool AEGIS_BENCH_CAT(aegis_ratio_, __LINE__) =                        \
       ::aegis::bench::AddRatio(name, numerator, denominator)
+// (numerator - offset) / (denominator - offset) * scale
+#define AEGIS_BENCH_MARGINAL_RATIO(name, numerator, denominator, offset, scale)     \
+  static const bool AEGIS_BENCH_CAT(aegis_ratio_, __LINE__) =                        \
+      ::aegis::bench::AddRatio(name, numerator, denominator, scale, offset)
 // The figure `name` is user counter `counter` of benchmark `benchmark`.
 #define AEGIS_BENCH_COUNTER(name, benchmark, counter)                                \
   static const bool AEGIS_BENCH_CAT(aegis_counter_, __LINE__) =                      \

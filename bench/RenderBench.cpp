@@ -36,7 +36,6 @@ class RenderWorld {
     RendererOptions o;
     o.hidden = !std::getenv("DISPLAY");  // on a display, show what is measured
     o.vsync = false;
-    o.paceFrames = false;
     ok = RenderSystem::Init(o);
     SceneManager::RegisterScene(name, [build](Scene& s) {
       build(s);

@@ -24,6 +24,9 @@ set(AEGIS_TEST_TABLE
   test_damage     damage            aegis_damage
   test_spells     spells            aegis_spells
   test_arena      arena             aegis_arena
+  test_camera     camera            aegis_camera
+  test_tutorial   tutorial          aegis_tutorial
+  test_control    control           aegis_control
 )
 list(LENGTH AEGIS_TEST_TABLE _n)
 math(EXPR _last "${_n} - 1")

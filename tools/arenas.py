@@ -125,6 +125,7 @@ class Arena:
         self.enemies = [e if len(e) == 4 else (*e, "T") for e in enemies]
         self.civils, self.seq, self.chance = civils, seq, chance
         self.props = []
+        self.extras = []  # further objects of the piece (the tutorial's lesson)
 
     def enemy_pos(self, i):
         x, dz = self.enemies[i][0], self.enemies[i][1]
@@ -137,6 +138,11 @@ class Arena:
         assert reach - BULLET_RADIUS > COVER + 0.33 and height - BULLET_RADIUS < 0.98, \
             f"{self.name}: gunman {i + 1} does not fit behind a low crate"
         self.props.append(prop("CrateLow", f"Cover{i + 1}", x, round(z - COVER, 3), hp))
+        return self
+
+    def lesson(self, objects):
+        """Objects the piece carries beside the fight: they live and die with the level."""
+        self.extras += objects
         return self
 
     def barrel(self, x, z, hp=None):
@@ -305,7 +311,7 @@ class Arena:
                 wall("Left", [-YARD_X - 0.15, 0.85, -4.9], [0.3, 2, 7.2]),
                 wall("Right", [YARD_X + 0.15, 0.85, -4.9], [0.3, 2, 7.2]),
                 wall("Back", [0, 0.85, -8.3], [8, 2, 0.4]), wall("Front", [0, 0.85, -1.4], [8, 2, 0.4])]},
-            {"name": "Props", "children": self.props}]
+            {"name": "Props", "children": self.props}] + self.extras
         # Bought barricades stand in a row in front of the yard, where the props leave room.
         row, controller = economy.barricades(self.props)
         if row:
@@ -326,22 +332,7 @@ def curb_faces(piece):
     return out
 
 
-def dump(node, indent=0):
-    """JSON with one object per block and its components and leaves on single lines."""
-    pad = " " * indent
-    if isinstance(node, dict) and ("children" in node or "objects" in node):
-        lines = []
-        for k, v in node.items():
-            if k in ("children", "objects") and v:
-                items = ",\n".join(dump(c, indent + 4) for c in v)
-                lines.append(f'{pad}  "{k}": [\n{items}\n{pad}  ]')
-            elif k == "components":
-                items = ",\n".join(f"{pad}    {json.dumps(c)}" for c in v)
-                lines.append(f'{pad}  "{k}": [\n{items}\n{pad}  ]')
-            else:
-                lines.append(f"{pad}  {json.dumps(k)}: {json.dumps(v)}")
-        return pad + "{\n" + ",\n".join(lines) + "\n" + pad + "}"
-    return pad + json.dumps(node)
+dump = themes.dump  # one writer for every generated piece
 
 
 # Civilian rows, 3 to 6 wide, inside the yard's width.
@@ -351,16 +342,58 @@ C5 = [(-2.6, 0), (-1.3, 0.2), (0, 0.3), (1.3, 0.2), (2.6, 0)]
 C6 = [(-2.75, 0), (-1.65, 0.2), (-0.55, 0.3), (0.55, 0.3), (1.65, 0.2), (2.75, 0)]
 
 
+def slow_motion_lesson():
+    """The first level's lesson: at the first shot time slows to about a tenth (over 0.3 real
+    seconds, 0.15 s after the shot, so the first bullet is caught well short of the civilians) and
+    a hand with "Drag the shield!" shows until the first press.
+    The hint has its own overlay canvas below the game's, so popups stay on top of it."""
+    hint = {"id": "hint", "name": "Hint", "components": [
+        {"$type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+        {"$type": "CanvasGroup", "alpha": 0, "interactable": False, "blocksRaycasts": False}],
+        "active": False,
+        "children": [
+            {"name": "Label", "components": [
+                {"$type": "RectTransform", "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5],
+                 "anchoredPosition": [0, 330], "sizeDelta": [900, 150]},
+                {"$type": "Image", "sprite": "@Textures/UI/RoundedPanel", "color": [0.1, 0.16, 0.26, 0.7],
+                 "type": "Sliced", "raycastTarget": False}],
+             "children": [{"name": "Text", "components": [
+                 {"$type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+                 {"$type": "Text", "text": "Drag the shield!", "fontSize": 84, "color": [1, 1, 1],
+                  "alignment": "MiddleCenter", "fontStyle": "Bold", "raycastTarget": False}]}]},
+            {"id": "hand", "name": "Hand", "components": [
+                {"$type": "RectTransform", "anchorMin": [0.5, 0], "anchorMax": [0.5, 0],
+                 "anchoredPosition": [0, 330], "sizeDelta": [200, 250]},
+                {"$type": "Image", "sprite": "@Textures/UI/Hand", "color": [1, 0.93, 0.82],
+                 "preserveAspect": True, "raycastTarget": False}]}]}
+    return [
+        {"id": "hintCanvas", "name": "Hint Canvas", "components": [
+            {"$type": "Canvas", "referenceResolution": [1080, 1920], "sortingOrder": -1},
+            {"$type": "TutorialHint", "_provider": {"$type": "UIElementProvider", "_canvasGroup": "#hint/CanvasGroup",
+                                                     "_animationDuration": 0.25},
+             "_hand": "#hand/RectTransform"}],
+         "children": [hint]},
+        {"id": "tutorial", "name": "Tutorial", "components": [
+            {"$type": "TutorialPlayer", "_slowDown": [[0, 1, -3, -3], [0.3, 0.1, -3, -3]], "StartDelay": 0.15,
+             "OnSlowDowned": [{"target": "#hintCanvas/TutorialHint", "method": "Show"}],
+             "Restore": [{"target": "#hintCanvas/TutorialHint", "method": "Hide"}]}]}]
+
+
+def prompt_lesson():
+    """The second level's lesson: the control prompt popup once the run has started."""
+    return [{"name": "Control Prompt", "components": [{"$type": "TutorialPromptOpener"}]}]
+
+
 def arenas():
     a = []
     # Tutorials: pistols, a slow beat, and a barrel that rewards the first good reflection.
     a.append(Arena("ArenaTutorial1", "First fight: two slow pistols, three civilians behind the shield; a "
                    "barrel between the gunmen takes both out.",
                    [(-1.5, 0, "Pistol"), (1.5, 0.5, "Pistol")], C3, [(1, 2.4), (2, 2.8)])
-             .barrel(0, 4.0).crate(-2.5, 1.2))
+             .barrel(0, 4.0).crate(-2.5, 1.2).lesson(slow_motion_lesson()))
     a.append(Arena("ArenaTutorial2", "Three pistols at a steady beat; the left one kneels behind a crate.",
                    [(-2.4, 0, "Pistol"), (0, 0.8, "Pistol"), (2.4, 0, "Pistol")], C3, [(1, 2.0), (3, 2.4)])
-             .cover(0, hp=1).barrel(1.2, 4.1))
+             .cover(0, hp=1).barrel(1.2, 4.1).lesson(prompt_lesson()))
     # Level1: a burst gun in the middle behind cover.
     a.append(Arena("ArenaBurst", "A burst gun in cover in the middle, four civilians; a barrel by the left pair.",
                    [(-2.4, 0, "Pistol"), (0, 0.8, "Burst"), (2.4, 0, "Pistol")], C4, [(1, 1.8), (2, 2.2), (3, 2.6)])

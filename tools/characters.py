@@ -532,9 +532,12 @@ def character(kind, look, hp, extra_root=None, scale=None, mass=40.0, name_note=
 
 
 def health_bar():
+    # Turned to face the camera (its back to the camera's view direction), so it reads flat on
+    # the screen and drains from the right as before.
     return {"id": "healthBar", "name": "HealthBar", "position": [0, 2.2, 0],
             "components": [{"$type": "Progressbar", "bar": "#barFill", "barBg": "#barBg"},
-                           {"$type": "HealthProgressbar", "_damagable": "#health"}],
+                           {"$type": "HealthProgressbar", "_damagable": "#health"},
+                           {"$type": "CameraBillboard", "rotationOffset": [0, 180, 0]}],
             "children": [
                 mesh("Background", "Cube", (0, 0, 0), (1.0, 0.13, 0.03), MAT + "BarBack", oid="barBg", shadows=False),
                 {"id": "barFill", "name": "Fill", "position": [0.47, 0, 0], "scale": [0.94, 1, 1],

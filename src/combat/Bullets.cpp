@@ -82,7 +82,11 @@ void BulletProjectile::Start() { Destroy(gameObject, CombatParams::bulletAutodes
 void BulletProjectile::Update() {
   MoveInDirection* m = moveInDirection.get();
   if (!m) return;
-  if (m->moveDir != Vector3::zero) transform->SetRotation(Quaternion::LookRotation(m->moveDir));
+  // Written only when it turns: each write makes the physics layer move the body afresh.
+  if (m->moveDir != Vector3::zero) {
+    const Quaternion look = Quaternion::LookRotation(m->moveDir);
+    if (!(transform->rotation() == look)) transform->SetRotation(look);
+  }
   if (m->isInversed) {
     if (mRenderer && reflectedMaterial) mRenderer->SetMaterial(reflectedMaterial.get());
     if (notReflectedTrail) notReflectedTrail->SetActive(false);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/FollowTarget.h"
+#include "camera/FollowTarget.h"
 #include "game/IGenerator.h"
 #include "game/LevelInfo.h"
 #include "game/Player.h"

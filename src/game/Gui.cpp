@@ -1,8 +1,12 @@
 #include "game/Gui.h"
 
+#include <cstdio>
+
 #include "game/DialogException.h"
 #include "game/GameLogic.h"
 #include "game/Params.h"
+#include "platform/core/Time.h"
+#include "platform/render/RenderSystem.h"
 
 namespace aegis {
 
@@ -18,6 +22,19 @@ void Gui::Start() {
 }
 
 void Gui::Update() {
+  // Refreshed four times a second: a new text every frame would cost a layout every frame.
+  if (frameInfoLabel) {
+    _frameSum += Time::unscaledDeltaTime;
+    ++_frameCount;
+    if (_frameSum >= 0.25f) {
+      char text[64];
+      std::snprintf(text, sizeof text, "%.1f ms / %d draws", 1000.f * _frameSum / _frameCount,
+                    RenderSystem::Stats().drawCalls);
+      frameInfoLabel->SetText(text);
+      _frameSum = 0.f;
+      _frameCount = 0;
+    }
+  }
   if (!changeDragSettingsButton) return;
   Transform* child = changeDragSettingsButton->transform->Find("Text");
   Text* label = child ? child->gameObject->GetComponent<Text>() : nullptr;

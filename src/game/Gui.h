@@ -1,5 +1,6 @@
-// The developer overlay: rebuild the environment, flip the drag settings, and a label the fire
-// director writes its timer to. Hidden unless `showOverlay` is set (the app's --dev).
+// The developer overlay: rebuild the environment, flip the drag settings, a label the fire
+// director writes its timer to, and the live frame time and draw calls. Hidden unless
+// `showOverlay` is set (the app's --dev).
 #pragma once
 
 #include <string>
@@ -17,6 +18,7 @@ class Gui : public Behaviour {
   Ref<Button> restartButton;
   Ref<Button> changeDragSettingsButton;
   Ref<Text> moveDistInfoLabel;
+  Ref<Text> frameInfoLabel;  // "16.7 ms / 42 draws": frame time averaged of the last quarter second
 
   void SetMoveDistInfoLabelText(const std::string& text);
   // The buttons' actions: rebuild the first registered generator (the EnvGenerate), and flip
@@ -29,9 +31,13 @@ class Gui : public Behaviour {
   void Update() override;
 
   BOOST_DESCRIBE_CLASS(Gui, (Behaviour),
-                       (restartButton, changeDragSettingsButton, moveDistInfoLabel,
+                       (restartButton, changeDragSettingsButton, moveDistInfoLabel, frameInfoLabel,
                         RestartEnvironment, ChangeDragSettings),
                        (), ())
+
+ private:
+  float _frameSum = 0.f;
+  int _frameCount = 0;
 };
 
 }  // namespace aegis

@@ -383,11 +383,13 @@ class GuiTest : public GameLogicTest {
     scene.replace(scene.rfind("]}"), 2, R"(,
       {"id": "params", "name": "Params", "components": [{"$type": "Params"}]},
       {"id": "gui", "name": "Gui", "parent": "#ui", "components": [{"$type": "Gui",
-        "restartButton": "#restart", "changeDragSettingsButton": "#drag", "moveDistInfoLabel": "#info"}]},
+        "restartButton": "#restart", "changeDragSettingsButton": "#drag", "moveDistInfoLabel": "#info",
+        "frameInfoLabel": "#frame"}]},
       {"id": "restart", "parent": "#gui", "components": [{"$type": "Image"}, {"$type": "Button"}]},
       {"id": "drag", "parent": "#gui", "components": [{"$type": "Image"}, {"$type": "Button"}],
        "children": [{"name": "Text", "components": [{"$type": "Text"}]}]},
-      {"id": "info", "parent": "#gui", "components": [{"$type": "Text"}]}
+      {"id": "info", "parent": "#gui", "components": [{"$type": "Text"}]},
+      {"id": "frame", "parent": "#gui", "components": [{"$type": "Text"}]}
     ]})");
     ASSERT_TRUE(LoadScene(files, "Test", scene));
     game = GameLogic::Instance.get();
@@ -419,6 +421,24 @@ TEST_F(GuiTest, RestartRebuildsTheFirstGeneratorAndTheOtherButtonFlipsTheDragSet
   world.Step();
   EXPECT_TRUE(Params::Instance->isBiggerDragSetupEnabled);
   EXPECT_EQ(label->text, "Set Init Drag Diff");
+}
+
+TEST_F(GuiTest, ShowsTheFrameTimeAndDrawCallsFourTimesASecond) {
+  LaunchWithOverlay(true);
+  Text* label = Gui::Instance->frameInfoLabel.get();
+  ASSERT_NE(label, nullptr);
+  label->SetText("");
+  int frames = 0;
+  while (label->text.empty() && frames < 60) {
+    world.Step();
+    ++frames;
+  }
+  ASSERT_LE(frames, 16);
+  label->SetText("");
+  world.Step(10);  // 1/60 s frames: not yet a quarter second since that refresh
+  EXPECT_EQ(label->text, "");
+  world.Step(6);
+  EXPECT_EQ(label->text, "16.7 ms / 0 draws");  // no GL here: nothing is drawn
 }
 
 TEST_F(GuiTest, HiddenWithoutTheFlagYetStillTakesTheTimerText) {

@@ -164,6 +164,8 @@ TEST_F(GameScenario, WithoutTheShieldTheFirstFightIsLostAndTheRestartBringsFresh
 // A restart from Playing puts the run back behind the start popup: while it is up nobody
 // fires and no verdict counts, however long the player takes.
 TEST_F(GameScenario, AfterARestartNobodyFiresUnderTheStartPopup) {
+  // Until the tutorial is completed the first level's lesson closes the start popup itself.
+  Prefs::SetInt("TUTORIAL_COMPLETED", 1);
   ASSERT_TRUE(SceneManager::LoadSceneNow(SceneManager::BuildList()[1]));
   ASSERT_TRUE(world.StepUntil([&] { return game()->IsStarted(); }, 600));
   PopupTapper::Disable();

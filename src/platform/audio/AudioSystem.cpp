@@ -21,6 +21,9 @@ namespace {
 constexpr int kFrequency = 44100;
 constexpr int kChannels = 2;
 constexpr int kChunkSize = 1024;  // sample frames per mix: about 23 ms of latency
+// The dummy driver's thread sleeps a whole chunk between mixes, and closing waits for it to
+// wake: a short chunk lets a headless run end at once.
+constexpr int kDummyChunkSize = 256;
 constexpr int kStartVoices = 32;
 constexpr int kMaxVoices = 1024;
 
@@ -56,7 +59,8 @@ bool Open(bool dummy, std::string& error) {
   bool ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
   if (ok) {
     // No format changes allowed: SDL converts for the device, and clips can rely on this format.
-    ok = Mix_OpenAudioDevice(kFrequency, AUDIO_S16SYS, kChannels, kChunkSize, nullptr, 0) == 0;
+    ok = Mix_OpenAudioDevice(kFrequency, AUDIO_S16SYS, kChannels,
+                             dummy ? kDummyChunkSize : kChunkSize, nullptr, 0) == 0;
     if (!ok) {
       error = Mix_GetError();
       SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -8,16 +8,20 @@
 
 namespace aegis::detail {
 
+std::string ExceptionText(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+  }
+  return "unknown exception";
+}
+
 void ReportCallbackError(const char* where, const Object* target,
                          std::exception_ptr error) noexcept {
   try {
-    std::string what = "unknown exception";
-    try {
-      std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-      what = e.what();
-    } catch (...) {
-    }
+    const std::string what = ExceptionText(error);
     std::string msg = std::string("Exception in ") + where;
     if (target) {
       const ClassInfo* cls = target->GetClass();

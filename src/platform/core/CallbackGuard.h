@@ -4,12 +4,16 @@
 #pragma once
 
 #include <exception>
+#include <string>
 
 namespace aegis {
 
 class Object;
 
 namespace detail {
+// The message of a caught exception, or "unknown exception" for one that is not a std::exception.
+std::string ExceptionText(std::exception_ptr error);
+
 // `target` may be null (a free listener) or already torn down to its base; never dereferenced
 // beyond its class and name.
 void ReportCallbackError(const char* where, const Object* target,

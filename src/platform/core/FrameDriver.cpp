@@ -1,7 +1,6 @@
 #include "platform/core/FrameDriver.h"
 
 #include <algorithm>
-#include <thread>
 
 #include "platform/core/PlayerLoop.h"
 #include "platform/core/Time.h"
@@ -9,29 +8,24 @@
 namespace aegis {
 
 void FrameDriver::Frame() {
-  if (_mode == Mode::Fixed) {
-    PlayerLoop::RunFrame(_fixedFrameTime);
-    return;
-  }
-  const auto now = Clock::now();
   if (!_started) {
     _started = true;
-    _last = now;
-    _nextDue = now;
+    _last = Clock::now();
+    _pacer.Start();
   }
-  if (!_externallyPaced && Time::targetFrameRate > 0) {
-    const auto period = std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double>(1.0 / Time::targetFrameRate));
-    _nextDue += period;
-    // Fell far behind (a stall): start pacing afresh instead of racing to catch up.
-    if (_nextDue < now - period) _nextDue = now;
-    std::this_thread::sleep_until(_nextDue);
+  if (_mode == Mode::Fixed) {
+    _pacer.SetTargetRate(0);  // as fast as the CPU allows; only measured
+    PlayerLoop::RunFrame(_fixedFrameTime);
+    _pacer.FrameDone();
+    return;
   }
   const auto t = Clock::now();
   float dt = std::chrono::duration<float>(t - _last).count();
   _last = t;
   dt = std::min(dt, 0.25f);
+  _pacer.SetTargetRate(Time::targetFrameRate);
   PlayerLoop::RunFrame(dt);
+  _pacer.FrameDone();
 }
 
 long FrameDriver::Run(long maxFrames, double maxSeconds, const std::function<bool()>& stop) {

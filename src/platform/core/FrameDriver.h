@@ -1,10 +1,12 @@
 // Drives the frame loop: with a fixed frame time (tests, headless runs, bots: as fast as the CPU
 // allows, identical on every machine) or in real time (window: measured frame times, paced to
-// Time::targetFrameRate).
+// Time::targetFrameRate). Both modes record each frame's work and interval.
 #pragma once
 
 #include <chrono>
 #include <functional>
+
+#include "platform/core/FramePacer.h"
 
 namespace aegis {
 
@@ -19,22 +21,23 @@ class FrameDriver {
   // no bound) or `stop` answers true (checked before each frame). Returns the frames run.
   long Run(long maxFrames, double maxSeconds, const std::function<bool()>& stop = {});
 
-  // One frame; in real-time mode it sleeps first so frames keep to the target rate, and it
-  // hands the loop the measured time since the previous frame (capped at 0.25 s so a stall,
-  // a breakpoint or a dragged window does not become one huge step).
+  // One frame. In real-time mode it hands the loop the measured time since the previous frame
+  // began (capped at 0.25 s so a stall, a breakpoint or a dragged window does not become one
+  // huge step), and afterwards sleeps to the frame's deadline when the frame was early.
   void Frame();
 
   // Real-time mode: the vsync of the window paces frames, so the driver does not sleep.
-  void SetExternallyPaced(bool paced) { _externallyPaced = paced; }
+  void SetExternallyPaced(bool paced) { _pacer.SetDisplayPaced(paced); }
+
+  const FramePacer& pacer() const { return _pacer; }
 
  private:
   using Clock = std::chrono::steady_clock;
   Mode _mode;
   float _fixedFrameTime;
-  bool _externallyPaced = false;
   bool _started = false;
   Clock::time_point _last;
-  Clock::time_point _nextDue;
+  FramePacer _pacer;
 };
 
 }  // namespace aegis

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/CallbackGuard.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -519,13 +520,7 @@ bool BeginNested(Routine::handle_type self, Routine::handle_type child) {
 void EndRoot(Routine::handle_type root) { FlagEnding(S(), root.promise().slot, false); }
 
 void ReportError(Routine::handle_type self, std::exception_ptr error) {
-  std::string what = "unknown exception";
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    what = e.what();
-  } catch (...) {
-  }
+  const std::string what = detail::ExceptionText(error);
   const std::uint32_t slot = self.promise().slot;
   Behaviour* owner = slot < S().cold.size() ? S().cold[slot].ownerRef.get() : nullptr;
   Log::Error("routine of " + OwnerText(owner) + " ended by an exception: " + what);

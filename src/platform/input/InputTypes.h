@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/core/Reflection.h"
 #include "platform/core/Vector2.h"
 
 namespace aegis {
@@ -53,6 +54,30 @@ inline constexpr int kKeyCodeCount = static_cast<int>(KeyCode::Count);
 // "Space" ↔ KeyCode::Space; used by replay files. Unknown names give nullopt.
 std::string_view KeyCodeName(KeyCode key);
 std::optional<KeyCode> KeyCodeFromName(std::string_view name);
+
+// Key fields in data files are written by name ("Space").
+namespace detail {
+template <>
+struct CustomType<KeyCode> {
+  static constexpr bool value = true;
+  static void Fill(TypeDesc& d) {
+    d.kind = TypeKind::Enum;
+    d.enumerators.emplace_back("None", 0);
+#define AEGIS_KEY_ENUMERATOR(name, sdl) \
+  d.enumerators.emplace_back(#name, static_cast<std::int64_t>(KeyCode::name));
+    AEGIS_KEY_CODES(AEGIS_KEY_ENUMERATOR)
+#undef AEGIS_KEY_ENUMERATOR
+    d.getEnum = [](const void* p) {
+      return static_cast<std::int64_t>(*static_cast<const KeyCode*>(p));
+    };
+    // A number that names no key reads as None, so no lookup ever leaves the key table.
+    d.setEnum = [](void* p, std::int64_t v) {
+      *static_cast<KeyCode*>(p) =
+          v > 0 && v < kKeyCodeCount ? static_cast<KeyCode>(v) : KeyCode::None;
+    };
+  }
+};
+}  // namespace detail
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 

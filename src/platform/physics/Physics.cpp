@@ -139,6 +139,7 @@ struct Touching final : btCollisionWorld::ContactResultCallback {
 template <class F>
 void ForTracked(World& w, const QueryFilter& filter, const btVector3& lo, const btVector3& hi,
                 F&& visit) {
+  if (!filter.triggers) return;  // a tracked body is always a trigger
   for (phys::BodyState* b : w.tracked()) {
     if (!filter.Accepts(&b->obj)) continue;
     const btCollisionObject* o = b->rb.get();

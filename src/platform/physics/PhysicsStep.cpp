@@ -117,41 +117,82 @@ void World::SyncTransforms() {
 void World::TrackedTouching() {
   // Tracked bodies are in no broadphase: once all have moved, they test each other here, when
   // some of their layers collide at all (bullets usually keep to a layer that ignores itself).
-  // Sorted by the low x of their boxes, a body meets only those whose box starts before its own
-  // ends: a thousand bullets cost a sort, not a million box tests.
+  // A hash grid with cells twice the largest box: a body meets only those sharing a cell,
+  // so the cost grows with the number of bodies, not with how many line up along one axis
+  // (a volley flies abreast).
+  if (!LayersCollide(_trackedLayers, _trackedLayers)) return;
   struct Box {
-    BodyState* b;
     btVector3 lo, hi;
+    BodyState* b;
+  };
+  struct Entry {
+    int box, next;
+    std::int32_t x, y, z;  // the cell
   };
   static std::vector<Box> boxes;
+  static std::vector<Entry> entries;
+  static std::vector<int> heads;
   static std::vector<Collider*> found;
   boxes.clear();
+  btScalar cell = 0;
   for (BodyState* b : _tracked) {
     if (!b->inWorld || !LayersCollide(b->obj.layerBits, _trackedLayers)) continue;
-    Box box{b, {}, {}};
+    Box box{{}, {}, b};
     b->rb->getCollisionShape()->getAabb(b->rb->getWorldTransform(), box.lo, box.hi);
+    const btVector3 size = box.hi - box.lo;
+    cell = std::max({cell, size.x(), size.y(), size.z()});
     boxes.push_back(box);
   }
   if (boxes.size() < 2) return;
-  const auto id = [](const Box& x) { return x.b->obj.colliders.front()->GetInstanceID(); };
-  std::sort(boxes.begin(), boxes.end(), [&](const Box& x, const Box& y) {
-    return x.lo.x() < y.lo.x() || (x.lo.x() == y.lo.x() && id(x) < id(y));
-  });
+  // Twice the largest box: most boxes then sit in one cell.
+  cell = std::max(2 * cell, btScalar(0.01));
+  const btScalar inv = 1 / cell;
+  // Far-flung bodies share cells through wrapping; they then only cost a box test.
+  const auto at = [inv](btScalar v) {
+    return static_cast<std::int32_t>(std::floor(std::clamp(v * inv, btScalar(-1e9), btScalar(1e9))));
+  };
+  std::size_t buckets = 64;
+  while (buckets < boxes.size() * 8) buckets *= 2;
+  heads.assign(buckets, -1);
+  entries.clear();
+  const auto bucketOf = [buckets](std::int32_t x, std::int32_t y, std::int32_t z) {
+    const std::uint64_t h = static_cast<std::uint32_t>(x) * 73856093ull ^
+                            static_cast<std::uint32_t>(y) * 19349663ull ^
+                            static_cast<std::uint32_t>(z) * 83492791ull;
+    return static_cast<std::size_t>(h & (buckets - 1));
+  };
   const auto touch = [&](BodyState* self, BodyState* other) {
     found.clear();
     TriggerTouch t(self, found);
     _world->contactPairTest(self->rb.get(), other->rb.get(), t);
     for (Collider* c : found) AddTracked(self->obj.colliders.front(), c);
   };
-  for (std::size_t i = 0; i < boxes.size(); ++i)
-    for (std::size_t j = i + 1; j < boxes.size() && boxes[j].lo.x() <= boxes[i].hi.x(); ++j) {
-      const Box& a = boxes[i];
-      const Box& b = boxes[j];
-      if (!TestAabbAgainstAabb2(a.lo, a.hi, b.lo, b.hi) || !PairAllowed(a.b->obj, b.b->obj))
-        continue;
-      touch(a.b, b.b);
-      touch(b.b, a.b);
-    }
+  // Each body meets those already placed in the cells it covers (at most 8: no box is larger
+  // than a cell). A pair is tested in one cell only: the one holding the larger low corner.
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    const Box& a = boxes[i];
+    const std::int32_t x0 = at(a.lo.x()), y0 = at(a.lo.y()), z0 = at(a.lo.z());
+    const std::int32_t x1 = at(a.hi.x()), y1 = at(a.hi.y()), z1 = at(a.hi.z());
+    for (std::int32_t x = x0; x <= x1; ++x)
+      for (std::int32_t y = y0; y <= y1; ++y)
+        for (std::int32_t z = z0; z <= z1; ++z) {
+          const std::size_t h = bucketOf(x, y, z);
+          for (int e = heads[h]; e >= 0; e = entries[static_cast<std::size_t>(e)].next) {
+            const Entry& en = entries[static_cast<std::size_t>(e)];
+            if (en.x != x || en.y != y || en.z != z) continue;
+            const Box& o = boxes[static_cast<std::size_t>(en.box)];
+            const btVector3 lo(std::max(a.lo.x(), o.lo.x()), std::max(a.lo.y(), o.lo.y()),
+                               std::max(a.lo.z(), o.lo.z()));
+            if (at(lo.x()) != x || at(lo.y()) != y || at(lo.z()) != z) continue;
+            if (!TestAabbAgainstAabb2(a.lo, a.hi, o.lo, o.hi) || !PairAllowed(a.b->obj, o.b->obj))
+              continue;
+            touch(o.b, a.b);
+            touch(a.b, o.b);
+          }
+          entries.push_back({static_cast<int>(i), heads[h], x, y, z});
+          heads[h] = static_cast<int>(entries.size() - 1);
+        }
+  }
 }
 
 void World::Step(float dt) {
@@ -187,11 +228,13 @@ void World::Step(float dt) {
           UpdateFollowers(b);
         } else {
           Teleport(b, target);
+          b->moved = b->light;  // placed here, not by its transform
         }
       }
       b->preVelocity = rb->getLinearVelocity();
       if (b->light) MoveLight(b, dt);
     }
+  _trackedBoundsValid = false;  // light bodies have moved
   TrackedTouching();
   _world->stepSimulation(dt, 0, dt);
   WriteBack();
@@ -216,6 +259,8 @@ void World::MoveLight(BodyState* b, float dt) {
   btTransform to;
   btTransformUtil::integrateTransform(from, v, w, dt, to);
   if (b->sweep) to = Sweep(b, from, to);
+  // A body that is only ever placed (moved by its transform) keeps its pose: nothing to write.
+  b->moved = b->moved || !(to.getOrigin() == from.getOrigin() && to.getBasis() == from.getBasis());
   rb->setCenterOfMassTransform(to);
   TouchingAtRest(b);
 }
@@ -277,6 +322,10 @@ void World::WriteBack() {
       if (b->owner->isKinematic()) {
         if (!b->moved) continue;
         b->moved = false;
+      } else if (b->light) {
+        const bool moved = b->moved;
+        b->moved = false;
+        if (!moved && t->changeVersion() == b->seenVersion) continue;
       } else if (!b->rb->isActive() && t->changeVersion() == b->seenVersion) {
         continue;
       }

@@ -679,6 +679,7 @@ void World::Link(JointState* j, BodyState* a, BodyState* b) {
 }
 
 void World::FlushNow() {
+  _trackedBoundsValid = false;
   while (!_dirtyColliders.empty() || !_dirtyBodies.empty() || !_dirtyJoints.empty()) {
     std::vector<ColliderState*> colliders;
     colliders.swap(_dirtyColliders);
@@ -826,6 +827,7 @@ void World::CatchUp(BodyState* b) {
 }
 
 void World::Teleport(BodyState* b, const btTransform& objectPose) {
+  _trackedBoundsValid = false;
   btRigidBody* rb = b->rb.get();
   const btTransform pose = objectPose * b->frame;
   rb->setWorldTransform(pose);
@@ -862,11 +864,20 @@ float World::LongestUsefulDistance(const btVector3& from) const {
   btVector3 lo, hi;
   _broadphase->getBroadphaseAabb(lo, hi);
   if (!(lo.x() <= hi.x() && lo.y() <= hi.y() && lo.z() <= hi.z())) lo = hi = from;  // empty
-  for (const BodyState* b : _tracked) {
-    btVector3 blo, bhi;
-    b->rb->getCollisionShape()->getAabb(b->rb->getWorldTransform(), blo, bhi);
-    lo.setMin(blo);
-    hi.setMax(bhi);
+  if (!_trackedBoundsValid && !_tracked.empty()) {
+    _trackedBoundsValid = true;
+    _trackedLo = btVector3(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+    _trackedHi = -_trackedLo;
+    for (const BodyState* b : _tracked) {
+      btVector3 blo, bhi;
+      b->rb->getCollisionShape()->getAabb(b->rb->getWorldTransform(), blo, bhi);
+      _trackedLo.setMin(blo);
+      _trackedHi.setMax(bhi);
+    }
+  }
+  if (!_tracked.empty()) {
+    lo.setMin(_trackedLo);
+    hi.setMax(_trackedHi);
   }
   float far2 = 0.f;
   for (int i = 0; i < 8; ++i) {

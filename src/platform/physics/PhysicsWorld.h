@@ -109,7 +109,7 @@ struct BodyState {
   bool queued = false;
   bool hasMovePosition = false;
   bool hasMoveRotation = false;
-  bool moved = false;  // a kinematic move ran this step: write the pose back
+  bool moved = false;  // a kinematic move ran this step, or a light body moved: write it back
   // A dynamic body with only trigger colliders is never pushed, so the world moves it itself
   // and finds what it touches with its own tests ("tracked"): it stays out of Bullet's
   // broadphase and solver, and meets others at its new pose.
@@ -256,6 +256,10 @@ class World {
   std::size_t _bodyCount = 0;
   std::vector<ColliderState*> _colliders;
   std::vector<BodyState*> _tracked;
+  // Box around every tracked body, for LongestUsefulDistance: rays are cast many times a step
+  // (each bullet hit casts one), so it is gathered once after tracked bodies move.
+  mutable bool _trackedBoundsValid = false;
+  mutable btVector3 _trackedLo, _trackedHi;
   std::uint32_t _trackedLayers = 0;  // layers of the tracked bodies, this step
   std::vector<JointState*> _joints;
   std::vector<BodyState*> _dirtyBodies;

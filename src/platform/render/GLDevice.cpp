@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <unordered_map>
@@ -263,6 +264,7 @@ unsigned LinkProgram(const std::string& vs, const std::string& fs, const char* n
 
 struct GLDevice::Impl {
   int samples = 0;
+  int shadowSize = kShadowMapSize;  // 0: no shadows (the map stays, one texel, for the sampler)
   GLuint meshProgram = 0, streamProgram = 0, depthProgram = 0;
   Uniforms mesh, stream;
   GLint depthLightViewProj = -1;
@@ -281,7 +283,7 @@ struct GLDevice::Impl {
   bool haveState = false;
   StateKey state;
 
-  bool Init(int msaa);
+  bool Init(int msaa, int shadowMapSize);
   void Shutdown();
   bool MakeTargets(PixelSize s, int wantSamples);
   void FreeTargets();
@@ -301,7 +303,9 @@ struct GLDevice::Impl {
   GLuint finalFbo() const { return samples > 0 ? resolveFbo : sceneFbo; }
 };
 
-bool GLDevice::Impl::Init(int msaa) {
+bool GLDevice::Impl::Init(int msaa, int shadowMapSize) {
+  shadowSize = std::max(0, shadowMapSize);
+  const int mapSize = std::max(1, shadowSize);
   meshProgram = Link(kMeshVS, std::string("#version 330 core\n") + kFogGLSL + kMeshFS, "mesh");
   streamProgram =
       Link(kStreamVS, std::string("#version 330 core\n") + kFogGLSL + kStreamFS, "stream");
@@ -338,7 +342,7 @@ bool GLDevice::Impl::Init(int msaa) {
 
   glGenTextures(1, &shadowTex);
   glBindTexture(GL_TEXTURE_2D, shadowTex);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0,
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, mapSize, mapSize, 0,
                GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -576,7 +580,7 @@ void GLDevice::Impl::SetFrameUniforms(const Uniforms& u, const CameraPlan& plan,
   glUniform1i(u.shadowsOn, s.enabled);
   if (s.enabled) {
     glUniformMatrix4fv(u.lightViewProj, 1, GL_FALSE, s.lightViewProj.m);
-    glUniform1f(u.shadowTexel, 1.f / static_cast<float>(kShadowMapSize));
+    glUniform1f(u.shadowTexel, 1.f / static_cast<float>(std::max(1, shadowSize)));
     glUniform1f(u.shadowKernel, s.kernel);
     glUniform1f(u.depthBias, s.depthBias);
     glUniform1f(u.slopeBias, s.slopeBias);
@@ -640,7 +644,8 @@ void GLDevice::Impl::Shutdown() {
 GLDevice::GLDevice() : _impl(std::make_unique<Impl>()) {}
 GLDevice::~GLDevice() = default;
 
-bool GLDevice::Init(int msaa) { return _impl->Init(msaa); }
+bool GLDevice::Init(int msaa, int shadowMapSize) { return _impl->Init(msaa, shadowMapSize); }
+int GLDevice::shadowMapSize() const { return _impl->shadowSize; }
 void GLDevice::Shutdown() { _impl->Shutdown(); }
 int GLDevice::msaaSamples() const { return _impl->samples; }
 
@@ -694,7 +699,7 @@ void GLDevice::DrawCamera(const CameraPlan& plan, RenderStats& stats) {
 
   if (plan.shadow.enabled) {
     glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFbo);
-    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+    glViewport(0, 0, d.shadowSize, d.shadowSize);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);

@@ -23,9 +23,11 @@ class GLDevice {
   GLDevice& operator=(const GLDevice&) = delete;
 
   // False when shaders or targets cannot be made.
-  bool Init(int msaa);
+  // `shadowMapSize` 0: no shadows.
+  bool Init(int msaa, int shadowMapSize = kShadowMapSize);
   void Shutdown();
   int msaaSamples() const;
+  int shadowMapSize() const;  // 0 without shadows
   static constexpr int kShadowMapSize = 2048;
 
   // Frame: (re)sizes the targets and clears them.

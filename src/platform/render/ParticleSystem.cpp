@@ -135,8 +135,14 @@ void ParticleSystem::SetParticles(const std::vector<Particle>& in, int size) {
   SetParticles(in.data(), n);
 }
 
+int ParticleSystem::ParticleBudget(int maxParticles) {
+  if (maxParticles <= 0) return 0;
+  // Never less than one: an effect still shows at the lowest quality.
+  return std::max(1, static_cast<int>(static_cast<float>(maxParticles) * budgetShare + 0.5f));
+}
+
 void ParticleSystem::EmitOne() {
-  if (particleCount() >= std::max(0, main.maxParticles)) return;
+  if (particleCount() >= ParticleBudget(main.maxParticles)) return;
   Vector3 pos = Vector3::zero, dir = Vector3::forward;
   if (shape.enabled) {
     const float u = Random01(), v = Random01(), w = Random01();

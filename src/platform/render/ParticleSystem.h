@@ -102,6 +102,10 @@ struct Particle {
 
 class ParticleSystem : public Renderer {
  public:
+  // Share of each effect's maxParticles that may live at once (the quality level sets it).
+  inline static float budgetShare = 1.f;
+  static int ParticleBudget(int maxParticles);
+
   ParticleSystem() {
     _kind = Kind::Particles;
     castShadows = false;

@@ -6,12 +6,11 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
-#include <thread>
 
 #include <epoxy/gl.h>
 
-#include "platform/core/Engine.h"
 #include "platform/core/CallbackGuard.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/PlayerLoop.h"
@@ -48,7 +47,6 @@ struct SystemState {
   std::vector<Camera*> cameras;
   std::unique_ptr<render_detail::GLDevice> device;
   Event<const WindowEvent&>::Token windowToken = 0;
-  Clock::time_point nextFrame{};
   struct OverlayPass {
     int id, order;
     std::function<void(const OverlayContext&)> pass;
@@ -56,6 +54,9 @@ struct SystemState {
   std::vector<OverlayPass> overlays;
   int nextOverlayId = 0;
   std::uint32_t contextGeneration = 0;
+  QualityLevel quality = QualityLevel::High;
+  QualityGovernor governor;
+  Clock::time_point frameStart{};
 };
 
 SystemState& S() {
@@ -174,22 +175,18 @@ void RunOverlays(PixelSize size) {
   }
 }
 
-// ---- frame pacing ----
-
-void Pace() {
+// A window whose frames keep running past their deadline steps down a quality level, and the
+// store remembers it for the next start.
+void WatchQuality() {
   SystemState& s = S();
-  const int target = Time::targetFrameRate;
-  if (!s.options.paceFrames || target <= 0) return;
-  if (Window::_vsyncActive()) {
-    const int hz = Window::refreshRate();
-    if (hz > 0 && hz <= target + 1) return;  // the swap already waits for the display
-  }
-  const auto period =
-      std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target));
-  const auto now = Clock::now();
-  if (s.nextFrame + period < now) s.nextFrame = now;  // fell behind: do not rush to catch up
-  s.nextFrame += period;
-  std::this_thread::sleep_until(s.nextFrame);
+  if (!s.options.autoQuality || Time::targetFrameRate <= 0) return;
+  const double work = std::chrono::duration<double, std::milli>(Clock::now() - s.frameStart).count();
+  const auto lower = s.governor.Frame(s.quality, work, 1000.0 / Time::targetFrameRate);
+  if (!lower) return;
+  Log::Info(std::string("render: frames keep missing their deadline; quality ") +
+            QualityName(s.quality) + " -> " + QualityName(*lower));
+  RenderSystem::SetQuality(*lower);
+  StoreQuality(*lower);
 }
 
 void SyncScreenSize() {
@@ -214,6 +211,9 @@ void EnsureHooks() {
   if (installed) return;
   installed = true;
   // Effects first (after LateUpdate has placed everything), then culling and drawing.
+  // The frame's start, for the quality governor's measure of its work.
+  PlayerLoop::AddHook(
+      LoopPhase::Input, [](float) { S().frameStart = Clock::now(); }, -1000);
   PlayerLoop::AddHook(
       LoopPhase::Render, [](float dt) { RenderSystem::_Simulate(dt); }, -100);
   PlayerLoop::AddHook(
@@ -267,6 +267,9 @@ bool RenderSystem::Init(const RendererOptions& options) {
   if (s.initialized) Shutdown();
   s.options = options;
   s.initialized = true;
+  s.quality = options.quality;
+  s.governor = {};
+  ParticleSystem::budgetShare = SettingsOf(s.quality).particleShare;
   if (options.headless) {
     SyncScreenSize();
     return true;
@@ -278,7 +281,8 @@ bool RenderSystem::Init(const RendererOptions& options) {
     return false;
   }
   s.device = std::make_unique<render_detail::GLDevice>();
-  if (!s.device->Init(options.msaa)) {
+  const QualitySettings q = SettingsOf(s.quality);
+  if (!s.device->Init(std::min(options.msaa, q.msaa), q.shadowMapSize)) {
     Log::Error("render: OpenGL set-up failed; running with the null renderer");
     s.device.reset();
     Window::_Destroy();
@@ -289,12 +293,11 @@ bool RenderSystem::Init(const RendererOptions& options) {
   ++s.contextGeneration;
   Log::Info(std::string("render: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) +
             ", OpenGL " + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ", MSAA " +
-            std::to_string(s.device->msaaSamples()) + "x");
+            std::to_string(s.device->msaaSamples()) + "x, quality " + QualityName(s.quality));
   s.windowToken = Input::windowEvents.Add([](const WindowEvent& e) {
     if (e.type == WindowEventType::ToggleFullscreen) Window::ToggleFullscreen();
     if (e.type == WindowEventType::Resized) SyncScreenSize();
   });
-  s.nextFrame = Clock::now();
   SyncScreenSize();
   return true;
 }
@@ -316,6 +319,13 @@ void RenderSystem::Shutdown() {
 void RenderSystem::UnloadDriver() {
   if (S().gl) Shutdown();
   Window::_UnloadDriver();
+}
+
+bool RenderSystem::DisplayPaces() {
+  if (!S().gl || !Window::_vsyncActive()) return false;
+  const int hz = Window::refreshRate(), target = Time::targetFrameRate;
+  // A display faster than the cap would let frames run past it.
+  return hz > 0 && (target <= 0 || hz <= target + 1);
 }
 
 bool RenderSystem::IsInitialized() { return S().initialized; }
@@ -343,6 +353,24 @@ int RenderSystem::AddOverlayPass(std::function<void(const OverlayContext&)> pass
 void RenderSystem::RemoveOverlayPass(int id) {
   std::erase_if(S().overlays, [id](const SystemState::OverlayPass& p) { return p.id == id; });
 }
+
+void RenderSystem::SetQuality(QualityLevel level) {
+  SystemState& s = S();
+  s.quality = level;
+  s.options.quality = level;
+  s.governor = {};
+  const QualitySettings q = SettingsOf(level);
+  ParticleSystem::budgetShare = q.particleShare;
+  if (!s.gl) return;
+  // The device is made again in the same context; meshes and textures upload again when drawn.
+  s.device->Shutdown();
+  s.device = std::make_unique<render_detail::GLDevice>();
+  if (!s.device->Init(std::min(s.options.msaa, q.msaa), q.shadowMapSize))
+    Log::Error(std::string("render: cannot make the device again at quality ") +
+               QualityName(level));
+}
+
+QualityLevel RenderSystem::Quality() { return S().quality; }
 
 void RenderSystem::SetBatching(bool on) { S().batching = on; }
 bool RenderSystem::Batching() { return S().batching; }
@@ -388,8 +416,8 @@ void RenderSystem::_RenderFrame(bool present) {
     // Without GL nothing is drawn: visibility still runs while its callbacks are live (they are
     // game behaviour), batching and shadows do not.
     if (s.gl)
-      s.planner.Build(s.cameras[i], s.batching, Time::time,
-                      render_detail::GLDevice::kShadowMapSize, plan);
+      s.planner.Build(s.cameras[i], s.batching, Time::time, render_detail::GLDevice::kShadowMapSize,
+                      plan);
     else if (cull)
       s.planner.Cull(s.cameras[i], plan);
     else
@@ -414,7 +442,7 @@ void RenderSystem::_RenderFrame(bool present) {
   if (s.gl && present) {
     s.device->Present(Window::drawableSize());
     Window::_Swap();
-    Pace();
+    WatchQuality();
   }
 }
 

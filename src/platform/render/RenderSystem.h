@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/render/Quality.h"
 #include "platform/render/RenderTypes.h"
 
 namespace aegis {
@@ -21,11 +22,12 @@ struct RendererOptions {
   bool headless = false;  // true: no window, no GL
   int width = 540;        // window size in points (portrait: half the 1080 × 1920 reference)
   int height = 960;
-  int msaa = 4;  // samples; clamped to what the context offers, 0 or 1 for none
+  int msaa = 4;  // most samples; the quality level and the context may offer fewer
+  QualityLevel quality = QualityLevel::High;
+  // Step the quality down by itself when most frames of two seconds miss their deadline.
+  bool autoQuality = false;
   bool vsync = true;
   bool hidden = false;  // window made but not shown (tests)
-  // Sleep after presenting so frames keep to Time::targetFrameRate when vsync does not.
-  bool paceFrames = true;
   std::string title = "Aegis";
 };
 
@@ -61,6 +63,9 @@ class RenderSystem {
   static bool IsInitialized();
   // True unless a window with GL is up.
   static bool IsHeadless();
+  // True when the swap waits for a display no faster than Time::targetFrameRate, so the frame
+  // loop need not sleep to keep the cap.
+  static bool DisplayPaces();
 
   // Writes a PNG of the next rendered frame (or of this frame, when asked after it rendered).
   static void RequestScreenshot(const std::string& path);
@@ -68,6 +73,10 @@ class RenderSystem {
 
   // Drawable size in pixels, shared with Input's screen size.
   static PixelSize ScreenSize();
+
+  // MSAA, shadow map and particle budget; with GL up, the device is made again to match.
+  static void SetQuality(QualityLevel level);
+  static QualityLevel Quality();
 
   // Instanced batching of renderers with the same mesh and material state (on by default);
   // off issues one draw per renderer (the benchmark's baseline).

@@ -31,12 +31,19 @@ void TrailRenderer::_Sample(float now) {
   }
   if (autodestruct && !emitting && _points.empty() && !gameObject->IsDestroyRequested())
     Object::Destroy(gameObject);
-  Bounds b(head, Vector3::zero);
-  for (const Point& p : _points) b.Encapsulate(p.position);
-  b.Expand(std::max(startWidth, endWidth) * widthMultiplier);
-  _bounds = b;
+  _head = head;
+  _boundsStale = true;
 }
 
-Bounds TrailRenderer::bounds() const { return _bounds; }
+Bounds TrailRenderer::bounds() const {
+  if (_boundsStale) {
+    Bounds b(_head, Vector3::zero);
+    for (const Point& p : _points) b.Encapsulate(p.position);
+    b.Expand(std::max(startWidth, endWidth) * widthMultiplier);
+    _bounds = b;
+    _boundsStale = false;
+  }
+  return _bounds;
+}
 
 }  // namespace aegis

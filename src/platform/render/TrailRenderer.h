@@ -27,7 +27,10 @@ class TrailRenderer : public Renderer {
   bool autodestruct = false;       // destroy the object once the trail has faded
 
   // Drops every point (use after teleporting a pooled object).
-  void Clear() { _points.clear(); }
+  void Clear() {
+    _points.clear();
+    _boundsStale = true;
+  }
   int positionCount() const { return static_cast<int>(_points.size()); }
   Vector3 GetPosition(int index) const;
 
@@ -51,7 +54,11 @@ class TrailRenderer : public Renderer {
 
  private:
   std::deque<Point> _points;
-  Bounds _bounds;
+  // Worked out when asked (culling), from the head of the last sample: headless frames and
+  // culled-away cameras never ask.
+  Vector3 _head;
+  mutable Bounds _bounds;
+  mutable bool _boundsStale = true;
 };
 
 }  // namespace aegis

@@ -82,14 +82,14 @@ void CameraBrain::Apply(float deltaTime) {
     _blendElapsed = 0.f;
     _active = best;
   }
-  const CameraState& target = best->State();
+  const CameraPose& target = best->State();
   if (_blending) {
     _blendElapsed += deltaTime > 0.f ? deltaTime : 0.f;
     if (_blendElapsed >= defaultBlend.time) {
       _blending = false;
       _output = target;
     } else {
-      _output = CameraState::Lerp(_blendFrom, target, defaultBlend.Weight(_blendElapsed));
+      _output = CameraPose::Lerp(_blendFrom, target, defaultBlend.Weight(_blendElapsed));
     }
   } else {
     _output = target;

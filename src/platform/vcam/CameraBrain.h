@@ -21,7 +21,7 @@ class CameraBrain : public Behaviour {
   VirtualCamera* ActiveVirtualCamera() const { return _active.get(); }
   bool IsBlending() const { return _blending; }
   // What the brain showed last.
-  const CameraState& CurrentState() const { return _output; }
+  const CameraPose& CurrentState() const { return _output; }
 
   // One frame of choosing, blending and writing (the frame loop calls it).
   void Apply(float deltaTime);
@@ -32,10 +32,10 @@ class CameraBrain : public Behaviour {
 
  private:
   Ref<VirtualCamera> _active;
-  CameraState _output;
+  CameraPose _output;
   bool _hasOutput = false;
   bool _blending = false;
-  CameraState _blendFrom;
+  CameraPose _blendFrom;
   float _blendElapsed = 0.f;
 };
 

@@ -53,7 +53,7 @@ void CameraStageBase::OnTargetObjectWarped(Transform* target, const Vector3& del
   if (_owner) _owner->OnTargetObjectWarped(target, delta);
 }
 
-void FollowBody::Mutate(VirtualCamera& vcam, CameraState& state, float deltaTime) {
+void FollowBody::Mutate(VirtualCamera& vcam, CameraPose& state, float deltaTime) {
   const Transform* target = vcam.follow.get();
   if (!target) return;
   const Quaternion frame = bindingMode == FollowBinding::World
@@ -67,7 +67,7 @@ void FollowBody::Mutate(VirtualCamera& vcam, CameraState& state, float deltaTime
   state.position += frame * gap;
 }
 
-void FramingBody::Mutate(VirtualCamera& vcam, CameraState& state, float deltaTime) {
+void FramingBody::Mutate(VirtualCamera& vcam, CameraPose& state, float deltaTime) {
   const Transform* target = vcam.follow.get();
   if (!target) return;
   const float halfHeight =
@@ -90,7 +90,7 @@ void FramingBody::Mutate(VirtualCamera& vcam, CameraState& state, float deltaTim
   state.position += state.rotation * error;
 }
 
-void LookAtAim::Mutate(VirtualCamera& vcam, CameraState& state, float deltaTime) {
+void LookAtAim::Mutate(VirtualCamera& vcam, CameraPose& state, float deltaTime) {
   const Transform* target = vcam.lookAt.get();
   if (!target) return;
   const Vector3 dir = target->position() + trackedObjectOffset - state.position;
@@ -111,7 +111,7 @@ float GradientNoise::Noise(float x) {
   return 2.f * (a + (b - a) * u);
 }
 
-void GradientNoise::Mutate(VirtualCamera&, CameraState& state, float deltaTime) {
+void GradientNoise::Mutate(VirtualCamera&, CameraPose& state, float deltaTime) {
   if (deltaTime > 0.f) _time += deltaTime * frequencyGain;
   const NoiseProfile* p = profile.get();
   if (!p || amplitudeGain == 0.f) return;

@@ -18,7 +18,7 @@ class VirtualCamera;
 
 class CameraStageBase : public Object {
  public:
-  virtual void Mutate(VirtualCamera& vcam, CameraState& state, float deltaTime) = 0;
+  virtual void Mutate(VirtualCamera& vcam, CameraPose& state, float deltaTime) = 0;
   // The camera's target jumped by `delta`: follow it at once instead of damping the jump.
   void OnTargetObjectWarped(Transform* target, const Vector3& delta);
 
@@ -45,7 +45,7 @@ class FollowBody final : public CameraBody {
   Vector3 damping{1.f, 1.f, 1.f};  // seconds, per axis
   FollowBinding bindingMode = FollowBinding::World;
 
-  void Mutate(VirtualCamera& vcam, CameraState& state, float deltaTime) override;
+  void Mutate(VirtualCamera& vcam, CameraPose& state, float deltaTime) override;
   BOOST_DESCRIBE_CLASS(FollowBody, (CameraBody), (followOffset, damping, bindingMode), (), ())
 };
 
@@ -62,7 +62,7 @@ class FramingBody final : public CameraBody {
   float deadZoneHeight = 0.f;
   Vector3 damping{1.f, 1.f, 1.f};  // seconds, along the camera's right, up and forward
 
-  void Mutate(VirtualCamera& vcam, CameraState& state, float deltaTime) override;
+  void Mutate(VirtualCamera& vcam, CameraPose& state, float deltaTime) override;
   BOOST_DESCRIBE_CLASS(FramingBody, (CameraBody),
                        (screenX, screenY, cameraDistance, deadZoneWidth, deadZoneHeight, damping),
                        (), ())
@@ -74,7 +74,7 @@ class LookAtAim final : public CameraAim {
   Vector3 trackedObjectOffset;
   float damping = 0.5f;  // seconds
 
-  void Mutate(VirtualCamera& vcam, CameraState& state, float deltaTime) override;
+  void Mutate(VirtualCamera& vcam, CameraPose& state, float deltaTime) override;
   BOOST_DESCRIBE_CLASS(LookAtAim, (CameraAim), (trackedObjectOffset, damping), (), ())
 };
 
@@ -102,7 +102,7 @@ class GradientNoise final : public CameraNoise {
   float frequencyGain = 1.f;
 
   GradientNoise();
-  void Mutate(VirtualCamera& vcam, CameraState& state, float deltaTime) override;
+  void Mutate(VirtualCamera& vcam, CameraPose& state, float deltaTime) override;
   // Smooth noise of one variable in about [-1, 1], 0 at whole numbers.
   static float Noise(float x);
   BOOST_DESCRIBE_CLASS(GradientNoise, (CameraNoise), (profile, amplitudeGain, frequencyGain), (),

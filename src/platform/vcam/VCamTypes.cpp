@@ -11,8 +11,8 @@ LensSettings LensSettings::Lerp(const LensSettings& a, const LensSettings& b, fl
           Mathf::LerpUnclamped(a.farClipPlane, b.farClipPlane, t)};
 }
 
-CameraState CameraState::Lerp(const CameraState& a, const CameraState& b, float t) {
-  CameraState s;
+CameraPose CameraPose::Lerp(const CameraPose& a, const CameraPose& b, float t) {
+  CameraPose s;
   s.position = Vector3::LerpUnclamped(a.FinalPosition(), b.FinalPosition(), t);
   s.rotation = Quaternion::Slerp(a.FinalRotation(), b.FinalRotation(), t);
   s.lens = LensSettings::Lerp(a.lens, b.lens, t);

@@ -25,7 +25,7 @@ BOOST_DESCRIBE_ENUM(CameraStage, Body, Aim, Noise, Finalize)
 // The pose a virtual camera computes in one update. `position` and `rotation` are the raw pose,
 // kept on the virtual camera's transform from frame to frame; the corrections (noise) apply to
 // what the real camera shows only, so they never add up.
-struct CameraState {
+struct CameraPose {
   Vector3 position;
   Quaternion rotation;
   LensSettings lens;
@@ -37,7 +37,7 @@ struct CameraState {
   Vector3 FinalPosition() const { return position + positionCorrection; }
   Quaternion FinalRotation() const { return rotation * rotationCorrection; }
   // Between two final poses (the result has no corrections of its own).
-  static CameraState Lerp(const CameraState& a, const CameraState& b, float t);
+  static CameraPose Lerp(const CameraPose& a, const CameraPose& b, float t);
 };
 
 enum class BlendStyle { Cut, EaseInOut, EaseIn, EaseOut, Linear };

@@ -59,7 +59,7 @@ void VirtualCamera::UpdateCameraState(float deltaTime, float aspect, bool orthog
   OwnStages();
   const float dt = (_snap || deltaTime < 0.f) ? -1.f : deltaTime;
   _snap = false;
-  CameraState s;
+  CameraPose s;
   s.position = transform->position();
   s.rotation = transform->rotation();
   s.lens = lens;

@@ -33,7 +33,7 @@ class VirtualCamera : public Behaviour {
   }
 
   // The pose of the last update.
-  const CameraState& State() const { return _state; }
+  const CameraPose& State() const { return _state; }
 
   // Runs the pipeline: body, aim, noise, each followed by the enabled extensions on this object.
   // The frame loop calls it once per frame for live cameras; deltaTime < 0 snaps (no damping),
@@ -57,7 +57,7 @@ class VirtualCamera : public Behaviour {
 
  private:
   void OwnStages();
-  CameraState _state;
+  CameraPose _state;
 };
 
 }  // namespace aegis

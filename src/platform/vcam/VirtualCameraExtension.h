@@ -12,7 +12,7 @@ class VirtualCamera;
 class VirtualCameraExtension : public Behaviour {
  public:
   // After `stage` has changed `state`; change it further here. deltaTime < 0 means a snap.
-  virtual void PostStage(VirtualCamera& vcam, CameraStage stage, CameraState& state,
+  virtual void PostStage(VirtualCamera& vcam, CameraStage stage, CameraPose& state,
                          float deltaTime) = 0;
 
   BOOST_DESCRIBE_CLASS(VirtualCameraExtension, (Behaviour), (), (), ())

@@ -122,5 +122,49 @@ TEST(PhysicsContinuous, DiscreteModeSkipsOverWhatContinuousMeets) {
   EXPECT_EQ(bullet.log->Count("enter"), 0);
 }
 
+// Tracked bodies test each other themselves. A volley flies abreast: many share one x, and
+// only the pairs that touch may meet, each once.
+TEST(PhysicsContinuous, TrackedBulletsMeetOnlyThoseTheyTouch) {
+  testing::TestWorld world;
+  world.frameTime = 0.02f;
+  std::vector<testing::Thing> column;  // bodies without gravity
+  for (int i = 0; i < 12; ++i) {  // one x, 1 m apart: none touches another
+    column.push_back(MakeThing("Column" + std::to_string(i), {0, 1, 2.f + i}, BodyKind::Dynamic));
+    AddSphere(column.back().go, 0.18f, true);
+  }
+  auto left = MakeThing("Left", {-2, 1, 0}, BodyKind::Dynamic);
+  auto right = MakeThing("Right", {2, 1, 0}, BodyKind::Dynamic);
+  auto big = MakeThing("Big", {0, 1, -3}, BodyKind::Dynamic);  // larger than the rest
+  for (auto* t : {&left, &right}) {
+    AddSphere(t->go, 0.18f, true);
+    t->rb->SetCollisionDetectionMode(CollisionDetectionMode::Continuous);
+  }
+  AddSphere(big.go, 1.f, true);
+  left.rb->SetVelocity({2, 0, 0});
+  right.rb->SetVelocity({-2, 0, 0});
+  world.Step(100);  // they meet at x = 0 after about 0.9 s and fly through each other
+
+  EXPECT_EQ(left.log->events, (std::vector<std::string>{"enter Right", "exit Right"}));
+  EXPECT_EQ(right.log->events, (std::vector<std::string>{"enter Left", "exit Left"}));
+  EXPECT_EQ(big.log->Count("enter"), 0);
+  for (const auto& c : column) EXPECT_EQ(c.log->Count("enter"), 0) << c.go->GetName();
+}
+
+// A still trigger body is moved by its transform or its MovePosition; either must show on the
+// other side after a step.
+TEST(PhysicsContinuous, StillTrackedBodyFollowsWhereItIsPlaced) {
+  testing::TestWorld world;
+  auto bullet = MakeThing("Bullet", {0, 1, 0}, BodyKind::Dynamic);
+  AddSphere(bullet.go, 0.1f, true);
+  world.Step();
+  bullet.rb->MovePosition({1, 1, 0});
+  world.Step();
+  EXPECT_NEAR(bullet.go->transform->position().x, 1.f, 1e-4f);
+  bullet.go->transform->SetPosition({3, 1, 0});
+  world.Step();
+  EXPECT_NEAR(bullet.go->transform->position().x, 3.f, 1e-4f);
+  EXPECT_NEAR(bullet.rb->position().x, 3.f, 1e-4f);
+}
+
 }  // namespace
 }  // namespace aegis

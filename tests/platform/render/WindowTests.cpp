@@ -48,7 +48,6 @@ class RenderWindow : public ::testing::Test {
     o.height = 480;
     o.hidden = true;
     o.vsync = false;
-    o.paceFrames = false;
     if (!RenderSystem::Init(o)) GTEST_SKIP() << "no OpenGL context here";
     const char* keep = std::getenv("AEGIS_RENDER_SHOT_DIR");
     dir = keep ? fs::path(keep) : fs::temp_directory_path() / "aegis-render-tests";
@@ -107,7 +106,6 @@ float Gap(const Color& a, const Color& b) {
 TEST_F(RenderWindow, DemoSceneRendersAndCaptures) {
   RendererOptions full;  // the real window size, for looking at
   full.hidden = true;
-  full.paceFrames = false;
   ASSERT_TRUE(RenderSystem::Init(full));
   SceneManager::RegisterScene("RenderDemo", [](Scene& s) {
     BuildRenderDemoScene(s);

@@ -53,7 +53,6 @@ class UiWindow : public ::testing::TestWithParam<Size> {
     o.height = GetParam().height;
     o.hidden = true;
     o.vsync = false;
-    o.paceFrames = false;
     if (!RenderSystem::Init(o)) GTEST_SKIP() << "no OpenGL context here";
     const char* keep = std::getenv("AEGIS_UI_SHOT_DIR");
     dir = keep ? fs::path(keep) : fs::temp_directory_path() / "aegis-ui-tests";

@@ -23,7 +23,7 @@ class LockY : public VirtualCameraExtension {
  public:
   float y = 10.f;
   std::vector<CameraStage> seen;
-  void PostStage(VirtualCamera&, CameraStage stage, CameraState& state, float) override {
+  void PostStage(VirtualCamera&, CameraStage stage, CameraPose& state, float) override {
     seen.push_back(stage);
     if (stage == CameraStage::Body) state.position.y = y;
   }

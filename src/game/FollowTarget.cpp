@@ -1,3 +1,0 @@
-#include "game/FollowTarget.h"
-
-AEGIS_REGISTER_CLASS(aegis::FollowTarget);
