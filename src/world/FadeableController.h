@@ -11,8 +11,8 @@ namespace aegis {
 
 class FadeableController : public Behaviour {
  public:
-  // Where the camera stands. The scene's camera service sets this when it comes up; until
-  // then the main camera is used. A source that answers null skips the frame.
+  // Where the camera stands, when set; otherwise the camera holder's camera of the scene's
+  // camera service, or else the main camera. No camera skips the frame.
   inline static std::function<Transform*()> CameraSource;
 
   Ref<LevelFadeableProvider> _fadeablesProvider;

@@ -1,3 +1,4 @@
+#include "camera/CameraManager.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/tween/Tweens.h"
@@ -100,8 +101,12 @@ void FadeableController::UpdateVisibility(const Vector3& targetPosition) {
   Transform* cam = nullptr;
   if (CameraSource) {
     cam = CameraSource();
-  } else if (Camera* main = Camera::main()) {
-    cam = main->transform;
+  } else {
+    // The camera holder's camera when the scene has a camera service, else the main camera.
+    CameraManager* manager = CameraManager::Instance.get();
+    CameraHolder* holder = manager ? manager->Holder() : nullptr;
+    Camera* c = holder && holder->Main() ? holder->Main() : Camera::main();
+    if (c) cam = c->transform;
   }
   if (!cam) {
     if (!_reportedCamera)
