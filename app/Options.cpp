@@ -1,7 +1,13 @@
 #include "Options.h"
 
+#include <unistd.h>
+
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace aegis::app {
 
@@ -20,7 +26,35 @@ bool ToInteger(const std::string& s, long long& out) {
   out = std::strtoll(s.c_str(), &end, 10);
   return errno == 0 && end && *end == '\0';
 }
+// Any 64-bit seed, written unsigned (up to 18446744073709551615) or as a negative number.
+bool ToSeed(const std::string& s, std::uint64_t& out) {
+  if (s.empty()) return false;
+  if (s[0] == '-') {
+    long long n = 0;
+    if (!ToInteger(s, n)) return false;
+    out = static_cast<std::uint64_t>(n);
+    return true;
+  }
+  if (s[0] == '+' || s[0] == ' ') return false;
+  char* end = nullptr;
+  errno = 0;
+  out = std::strtoull(s.c_str(), &end, 10);
+  return errno == 0 && end && *end == '\0';
+}
+// "WxH" in window points, each side 100..16384.
+bool ToSize(const std::string& s, int& w, int& h) {
+  const auto x = s.find_first_of("xX");
+  if (x == std::string::npos) return false;
+  long long a = 0, b = 0;
+  if (!ToInteger(s.substr(0, x), a) || !ToInteger(s.substr(x + 1), b)) return false;
+  if (a < 100 || b < 100 || a > 16384 || b > 16384) return false;
+  w = static_cast<int>(a);
+  h = static_cast<int>(b);
+  return true;
+}
 }  // namespace
+
+std::string VersionText() { return std::string("aegis ") + AEGIS_VERSION; }
 
 const char* UsageText() {
   return "usage: aegis [options]\n"
@@ -40,7 +74,12 @@ const char* UsageText() {
          "  --input FILE        replay recorded input\n"
          "  --record FILE       record input\n"
          "  --safe-area L,T,R,B simulate a phone's cut-out: insets in pixels\n"
-         "  --validate [DIR]    check every asset, template and scene; exit 1 on problems\n";
+         "  --size WxH          window size in points (default: fits the screen, or as last time)\n"
+         "  --fullscreen        start fullscreen (F11 or Alt+Enter toggles)\n"
+         "  --windowed          start in a window\n"
+         "  --validate [DIR]    check every asset, template and scene; exit 1 on problems\n"
+         "  --version           print the name and version\n"
+         "  --help, -h          print this list\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -53,6 +92,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         return false;
       }
       out = args[++i];
+      if (out.empty()) {
+        error = "option " + a + " needs a value, not an empty one";
+        return false;
+      }
       return true;
     };
     std::string v;
@@ -69,19 +112,32 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.botIdle = a == "--bot=idle";
     } else if (a == "--help" || a == "-h") {
       o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
+    } else if (a == "--fullscreen" || a == "--windowed") {
+      o.fullscreen = a == "--fullscreen";
+    } else if (a == "--size") {
+      if (!next(v)) return std::nullopt;
+      if (!ToSize(v, o.width, o.height)) {
+        error = "--size wants WIDTHxHEIGHT in points, each 100 to 16384, not '" + v + "'";
+        return std::nullopt;
+      }
     } else if (a == "--frames") {
       long long n = 0;
       if (!next(v)) return std::nullopt;
-      if (!ToInteger(v, n) || n < 0) {
-        error = "--frames wants a whole number ≥ 0, not '" + v + "'";
+      if (!ToInteger(v, n) || n < 0 || n > kMaxFrames) {
+        error = "--frames wants a whole number from 0 to " + std::to_string(kMaxFrames) +
+                ", not '" + v + "'";
         return std::nullopt;
       }
       o.frames = static_cast<long>(n);
     } else if (a == "--seconds") {
       double s = 0;
       if (!next(v)) return std::nullopt;
-      if (!ToDouble(v, s) || s < 0) {
-        error = "--seconds wants a number ≥ 0, not '" + v + "'";
+      // !(s >= 0) also refuses NaN; the product bound refuses infinity.
+      if (!ToDouble(v, s) || !(s >= 0) || !(s * 60.0 <= static_cast<double>(kMaxFrames))) {
+        error = "--seconds wants a finite number from 0 to " + std::to_string(kMaxFrames / 60) +
+                ", not '" + v + "'";
         return std::nullopt;
       }
       o.seconds = s;
@@ -92,13 +148,13 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
       }
     } else if (a == "--seed") {
-      long long n = 0;
+      std::uint64_t n = 0;
       if (!next(v)) return std::nullopt;
-      if (!ToInteger(v, n)) {
-        error = "--seed wants a whole number, not '" + v + "'";
+      if (!ToSeed(v, n)) {
+        error = "--seed wants a whole number that fits in 64 bits, not '" + v + "'";
         return std::nullopt;
       }
-      o.seed = static_cast<std::uint64_t>(n);
+      o.seed = n;
     } else if (a == "--assets") {
       if (!next(o.assets)) return std::nullopt;
     } else if (a == "--data-dir") {
@@ -122,7 +178,68 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       return std::nullopt;
     }
   }
+  if (!o.screenshot.empty() && (o.frames == 0 || (o.frames < 0 && o.seconds == 0))) {
+    error = "--screenshot needs a run of at least one frame";
+    return std::nullopt;
+  }
   return o;
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A file the run will write: its folder exists and may be written, and it is no folder itself.
+bool CheckWritable(const char* option, const std::string& path, std::string& error) {
+  std::error_code ec;
+  const fs::path p(path);
+  if (fs::is_directory(p, ec)) {
+    error = std::string(option) + " " + path + ": is a folder, not a file";
+    return false;
+  }
+  const fs::path dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
+  if (!fs::is_directory(dir, ec)) {
+    error = std::string(option) + " " + path + ": folder " + dir.string() + " does not exist";
+    return false;
+  }
+  if (::access(dir.c_str(), W_OK | X_OK) != 0 ||
+      (fs::exists(p, ec) && ::access(p.c_str(), W_OK) != 0)) {
+    error =
+        std::string(option) + " " + path + ": cannot write there (" + std::strerror(errno) + ")";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool CheckPaths(const Options& o, std::string& error) {
+  std::error_code ec;
+  if (!o.inputFile.empty()) {
+    if (!fs::is_regular_file(o.inputFile, ec)) {
+      error = "--input " + o.inputFile + ": no such file";
+      return false;
+    }
+    if (::access(o.inputFile.c_str(), R_OK) != 0) {
+      error = "--input " + o.inputFile + ": cannot read it (" + std::strerror(errno) + ")";
+      return false;
+    }
+  }
+  if (!o.recordFile.empty() && !CheckWritable("--record", o.recordFile, error)) return false;
+  if (!o.screenshot.empty() && !CheckWritable("--screenshot", o.screenshot, error)) return false;
+  if (!o.dataDir.empty()) {
+    fs::create_directories(o.dataDir, ec);
+    if (!fs::is_directory(o.dataDir, ec)) {
+      error = "--data-dir " + o.dataDir + ": cannot create the folder" +
+              (ec ? " (" + ec.message() + ")" : std::string(" (a file is in the way)"));
+      return false;
+    }
+    if (::access(o.dataDir.c_str(), W_OK | X_OK) != 0) {
+      error = "--data-dir " + o.dataDir + ": cannot write there (" + std::strerror(errno) + ")";
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace aegis::app

@@ -4,12 +4,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "Options.h"
+#include "WindowPlacement.h"
 #include "devtools/ArenaBot.h"
 #include "devtools/Bot.h"
 #include "devtools/FramesEvent.h"
@@ -35,6 +37,7 @@
 #include "platform/services/DataFolder.h"
 #include "platform/services/Prefs.h"
 #include "platform/ui/Screen.h"
+#include "ui/KeyboardControl.h"
 #include "ui/Popup.h"
 #include "ui/PopupTapper.h"
 
@@ -44,6 +47,12 @@ using namespace aegis;
 
 volatile std::sig_atomic_t g_interrupted = 0;
 void OnSignal(int) { g_interrupted = 1; }
+
+// The scene file is there to load (its content may still have errors the loader reports).
+bool SceneExists(const std::string& name) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(Resources::Root() / "Scenes" / (name + ".json"), ec);
+}
 
 // Until the boot scene has its content, a run starts in the game scene (scene 1).
 std::string StartScene(const app::Options& opt) {
@@ -98,6 +107,18 @@ std::string Describe(std::exception_ptr error) {
 
 void OnTerminate() { StopOnError(Describe(std::current_exception())); }
 
+// Closes what Run opened, in order, and passes the exit status on.
+int Finish(int status) {
+  app::SaveWindowPlacement();
+  RenderSystem::Shutdown();
+  AudioSystem::Shutdown();
+  Input::Shutdown();
+  Engine::Reset();
+  Prefs::Close();
+  Log::CloseFile();
+  return status;
+}
+
 int Run(int argc, char** argv) {
   std::string error;
   auto parsed = app::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
@@ -110,14 +131,31 @@ int Run(int argc, char** argv) {
     std::fputs(app::UsageText(), stdout);
     return 0;
   }
+  if (opt.version) {
+    std::puts(app::VersionText().c_str());
+    return 0;
+  }
   if (!opt.assets.empty()) Resources::SetRoot(opt.assets);
   if (opt.validate)
     return ValidateAssets(opt.validateDir.empty() ? Resources::Root()
                                                   : std::filesystem::path(opt.validateDir));
 
+  if (!app::CheckPaths(opt, error)) {
+    std::fprintf(stderr, "aegis: %s\n", error.c_str());
+    return 2;
+  }
+  if (!std::filesystem::is_directory(Resources::Root() / "Scenes")) {
+    std::fprintf(stderr, "aegis: no game assets found (looked for %s/Scenes); pass --assets DIR\n",
+                 Resources::Root().c_str());
+    return 1;
+  }
+
   // Data folder first: the log file, the preference store and analytics live there.
   if (!opt.dataDir.empty()) DataFolder::SetOverride(opt.dataDir);
-  if (DataFolder::Ensure()) Log::OpenFile(DataFolder::Path() / "aegis.log");
+  const std::filesystem::path logFile = DataFolder::StatePath() / "aegis.log";
+  Log::RotateFiles(logFile, Log::kKeptRuns);
+  Log::OpenFile(logFile);
+  DataFolder::Ensure();
   Prefs::Open(DataFolder::Path());
 
   Engine::Reset();
@@ -131,21 +169,20 @@ int Run(int argc, char** argv) {
   if (opt.bot && !opt.botIdle) ArenaBot::Enable();  // plays the Arena scene; idle elsewhere
 
   Input::Init(opt.headless);
-  AudioSystem::Init(opt.headless);
   RendererOptions ro;
   ro.headless = opt.headless;
+  app::ApplyWindowPlacement(opt, ro);
   // An asked-for level is kept as asked; the stored one may step down when frames run late.
   if (auto asked = ParseQuality(opt.quality)) StoreQuality(*asked);
   ro.quality = StoredQuality();
   ro.autoQuality = opt.quality.empty();
   if (!RenderSystem::Init(ro) && !opt.headless) {
     std::fprintf(stderr,
-                 "aegis: cannot open a window with OpenGL 3.3 here (no display?); "
-                 "run with --headless to play without one\n");
-    AudioSystem::Shutdown();
-    Input::Shutdown();
-    return 1;
+                 "aegis: cannot open the game's window (see above); --headless plays without "
+                 "one\n");
+    return Finish(1);
   }
+  AudioSystem::Init(opt.headless);
 
   if (!opt.safeArea.empty()) {
     auto insets = Screen::ParseSafeAreaInsets(opt.safeArea);
@@ -159,15 +196,23 @@ int Run(int argc, char** argv) {
 
   InputReplay replay;
   InputRecorder recorder;
-  if (!opt.inputFile.empty() && (!replay.Load(opt.inputFile) || !replay.Start())) return 2;
-  if (!opt.recordFile.empty() && !recorder.Start(opt.recordFile)) return 2;
+  if (!opt.inputFile.empty() && (!replay.Load(opt.inputFile) || !replay.Start())) return Finish(2);
+  if (!opt.recordFile.empty() && !recorder.Start(opt.recordFile)) return Finish(2);
 
-  // Losing focus pauses the game and its sound; closing the window ends the run.
+  // Losing focus pauses a running level with its pause card shown, and the sound; a minimised
+  // window also stops the clock. Closing the window ends the run.
+  KeyboardControl::Enable();
   Input::windowEvents.Add([](const WindowEvent& e) {
     switch (e.type) {
-      case WindowEventType::CloseRequested: AppService::Quit(); break;
+      case WindowEventType::CloseRequested:
+        AppService::Quit();
+        break;
       case WindowEventType::FocusLost:
+        KeyboardControl::PauseForFocusLoss();
+        AudioSystem::SetPaused(true);
+        break;
       case WindowEventType::Minimized:
+        KeyboardControl::PauseForFocusLoss();
         PlayerLoop::paused = true;
         AudioSystem::SetPaused(true);
         break;
@@ -176,15 +221,23 @@ int Run(int argc, char** argv) {
         PlayerLoop::paused = false;
         AudioSystem::SetPaused(false);
         break;
-      default: break;
+      default:
+        break;
     }
   });
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
 
   const std::string scene = StartScene(opt);
-  if (scene.empty() || !SceneManager::LoadSceneNow(scene))
-    Log::Error("No scene to start: the build list is empty or '" + scene + "' did not load");
+  if (scene.empty() || !SceneExists(scene)) {
+    Log::Error(scene.empty() ? "no scene to start: the build list " +
+                                   (Resources::Root() / "Scenes/BuildList.json").string() +
+                                   " is missing, empty or broken"
+                             : "no scene to start: there is no scene '" + scene + "'");
+    return Finish(1);
+  }
+  if (!SceneManager::LoadSceneNow(scene))
+    Log::Warning("scene '" + scene + "' started with errors (see above)");
 
   FrameDriver driver(opt.headless ? FrameDriver::Mode::Fixed : FrameDriver::Mode::RealTime);
   driver.SetExternallyPaced(RenderSystem::DisplayPaces());
@@ -209,13 +262,12 @@ int Run(int argc, char** argv) {
   }
   recorder.Stop();
   replay.Stop();
-  RenderSystem::Shutdown();
-  AudioSystem::Shutdown();
-  Input::Shutdown();
-  Engine::Reset();
-  Prefs::Close();
-  Log::CloseFile();
-  return 0;
+  int status = 0;
+  if (!opt.screenshot.empty() && RenderSystem::ScreenshotsWritten() == 0) {
+    Log::Error("screenshot " + opt.screenshot + " was not written");
+    status = 1;
+  }
+  return Finish(status);
 }
 
 }  // namespace

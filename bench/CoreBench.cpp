@@ -88,8 +88,10 @@ void BM_Frame10kComponents100Update(benchmark::State& state) {
   Engine::Reset();
   for (int i = 0; i < kCount; ++i) {
     GameObject* go = GameObject::Create();
-    if (i % 100 == 0) go->AddComponent<Ticker>();
-    else go->AddComponent<Idle>();
+    if (i % 100 == 0)
+      go->AddComponent<Ticker>();
+    else
+      go->AddComponent<Idle>();
   }
   PlayerLoop::RunFrame(1.f / 60.f);
   RunFrames(state);

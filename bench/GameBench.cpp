@@ -112,9 +112,8 @@ void BM_GameRealtime(benchmark::State& state) {
     ro.headless = true;
     RenderSystem::Init(ro);
     won = 0;
-    const int token = GameLogic::VerdictGiven.Add([&won](bool win, const std::string&) {
-      won += win;
-    });
+    const int token =
+        GameLogic::VerdictGiven.Add([&won](bool win, const std::string&) { won += win; });
     Bot::Enable(BotMode::Play);
     const double t0 = ProcessCpuSeconds();
     SceneManager::LoadSceneNow(SceneManager::BuildList().at(1));
@@ -269,8 +268,8 @@ class BareWorld {
       auto o = std::make_unique<btCollisionObject>();
       o->setCollisionShape(Shape(c, c->transform));
       o->setWorldTransform(Pose(c->transform));
-      if (c->isTrigger()) o->setCollisionFlags(o->getCollisionFlags() |
-                                               btCollisionObject::CF_NO_CONTACT_RESPONSE);
+      if (c->isTrigger())
+        o->setCollisionFlags(o->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
       _world.addCollisionObject(o.get());
       _objects.push_back(std::move(o));
     }
@@ -333,8 +332,8 @@ class BareWorld {
       const Rigidbody* own = j->GetComponent<Rigidbody>();
       auto a = _bodies.find(own), b = _bodies.find(j->connectedBody());
       if (a == _bodies.end() || b == _bodies.end()) continue;
-      const btTransform world = Pose(j->transform) * btTransform(btQuaternion::getIdentity(),
-                                                                 Bt(j->anchor()));
+      const btTransform world =
+          Pose(j->transform) * btTransform(btQuaternion::getIdentity(), Bt(j->anchor()));
       auto c = std::make_unique<btGeneric6DofSpring2Constraint>(
           *a->second, *b->second, a->second->getWorldTransform().inverse() * world,
           b->second->getWorldTransform().inverse() * world, RO_ZYX);
@@ -393,8 +392,8 @@ class BareWorld {
       shape = std::make_unique<btBoxShape>(Bt(Vector3::Scale(box->size(), s) * 0.5f));
       center = box->center();
     } else if (auto* sphere = dynamic_cast<SphereCollider*>(c)) {
-      shape = std::make_unique<btSphereShape>(sphere->radius() *
-                                              std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}));
+      shape = std::make_unique<btSphereShape>(
+          sphere->radius() * std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}));
       center = sphere->center();
     } else if (auto* cap = dynamic_cast<CapsuleCollider*>(c)) {
       const float r = cap->radius(), h = std::max(0.f, cap->height() - 2.f * r);

@@ -39,14 +39,14 @@ inline bool AddCounter(std::string name, std::string benchmark, std::string coun
 
 #define AEGIS_BENCH_CAT_(a, b) a##b
 #define AEGIS_BENCH_CAT(a, b) AEGIS_BENCH_CAT_(a, b)
-#define AEGIS_BENCH_RATIO(name, numerator, denominator)                              \
-  static const bool AEGIS_BENCH_CAT(aegis_ratio_, __LINE__) =                        \
+#define AEGIS_BENCH_RATIO(name, numerator, denominator)       \
+  static const bool AEGIS_BENCH_CAT(aegis_ratio_, __LINE__) = \
       ::aegis::bench::AddRatio(name, numerator, denominator)
 // (numerator - offset) / (denominator - offset) * scale
 #define AEGIS_BENCH_MARGINAL_RATIO(name, numerator, denominator, offset, scale)     \
   static const bool AEGIS_BENCH_CAT(aegis_ratio_, __LINE__) =                        \
       ::aegis::bench::AddRatio(name, numerator, denominator, scale, offset)
 // The figure `name` is user counter `counter` of benchmark `benchmark`.
-#define AEGIS_BENCH_COUNTER(name, benchmark, counter)                                \
-  static const bool AEGIS_BENCH_CAT(aegis_counter_, __LINE__) =                      \
+#define AEGIS_BENCH_COUNTER(name, benchmark, counter)           \
+  static const bool AEGIS_BENCH_CAT(aegis_counter_, __LINE__) = \
       ::aegis::bench::AddCounter(name, benchmark, counter)

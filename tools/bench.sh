@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-tools/install-deps.sh
+tools/install-deps.sh test
 cmake --preset release >/dev/null
 cmake --build --preset release --target aegis_bench >/dev/null
 out=$(mktemp)

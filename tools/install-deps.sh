@@ -1,16 +1,29 @@
 #!/usr/bin/env bash
-# Installs every Debian package Aegis builds, tests and runs with. Idempotent: when all are
-# present it only checks and exits.
+# Installs the Debian packages Aegis needs, by group. Idempotent: when all are present it only
+# checks and exits.
+#   tools/install-deps.sh [run|test]    run: build and play (default); test: also the tests,
+#                                       benchmarks, window checks and the packaging checks
 set -euo pipefail
+group="${1:-run}"
 
-PACKAGES=(
-  g++ clang cmake ninja-build pkg-config ccache
+RUN_PACKAGES=(
+  g++ cmake ninja-build pkg-config ccache
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libgl1-mesa-dri
-  xvfb xauth xdotool
-  libstb-dev libbullet-dev libboost1.81-dev nlohmann-json3-dev libsqlite3-dev sqlite3
-  libgtest-dev libgmock-dev libbenchmark-dev libfreetype-dev fonts-dejavu-core
-  libclang-rt-14-dev libnotify-bin xdg-utils
+  libstb-dev libbullet-dev libboost1.81-dev nlohmann-json3-dev libsqlite3-dev
+  libfreetype-dev fonts-dejavu-core libnotify-bin xdg-utils
 )
+TEST_PACKAGES=(
+  clang clang-format libclang-rt-14-dev
+  libgtest-dev libgmock-dev libbenchmark-dev sqlite3
+  xvfb xauth xdotool
+  desktop-file-utils appstream
+)
+
+case "$group" in
+  run) PACKAGES=("${RUN_PACKAGES[@]}") ;;
+  test) PACKAGES=("${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}") ;;
+  *) echo "install-deps: unknown group '$group' (run or test)" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-debug}"
 
-tools/install-deps.sh
+tools/install-deps.sh test
 
 extra=()
 # CI builds with warnings as errors.

@@ -72,7 +72,8 @@ void Game::Update() {
   if (Gui* gui = Gui::Instance.get(); gui && gui->moveDistInfoLabel) {
     // %g is a stream's default number format; a stream made every frame costs far more.
     char text[48];
-    std::snprintf(text, sizeof text, "TIME: %g", static_cast<double>(sequenceFireTimer.currentTime));
+    std::snprintf(text, sizeof text, "TIME: %g",
+                  static_cast<double>(sequenceFireTimer.currentTime));
     gui->moveDistInfoLabel->SetText(text);
   }
   if (!sequenceFireTimer.IsFinish()) return;

@@ -43,8 +43,8 @@ constexpr float kSpeedShare = 0.85f;
 // How much of the shield's reach (half-width plus bullet radius) the plan gives away to that
 // arrival tolerance and to bullets that graze a corner.
 constexpr float kEdgeMargin = 0.22f;
-constexpr int kGuardLines = 7;      // candidate depths across the yard
-constexpr float kYardProbe = 9.f;   // how far the yard's walls are looked for
+constexpr int kGuardLines = 7;        // candidate depths across the yard
+constexpr float kYardProbe = 9.f;     // how far the yard's walls are looked for
 constexpr float kBurstSlack = 0.15f;  // s a predicted bullet may be late before it is dropped
 
 struct Box2 {  // flat box over x and z
@@ -103,14 +103,14 @@ struct Flight {
 // A volley in progress: the bullets its gun still owes, at their expected times.
 struct Volley {
   Ref<Gun> gun;
-  Vector3 origin;               // the muzzle at the order
-  Vector3 direction;            // flat, of the first bullet seen
-  std::vector<float> dueAt;     // game times
-  std::vector<float> speed;     // flat units/s of each owed bullet
+  Vector3 origin;            // the muzzle at the order
+  Vector3 direction;         // flat, of the first bullet seen
+  std::vector<float> dueAt;  // game times
+  std::vector<float> speed;  // flat units/s of each owed bullet
 };
 
 struct Yard {
-  Ref<PlayerMovement> of;  // the shield it was probed for
+  Ref<PlayerMovement> of;                              // the shield it was probed for
   float x0 = -kInf, x1 = kInf, z0 = -kInf, z1 = kInf;  // where the shield's centre can go
 };
 
@@ -122,7 +122,7 @@ struct Plan {
 
 struct CachedBox {
   Box2 box;
-  float at = -kInf;  // game time it was taken
+  float at = -kInf;                      // game time it was taken
   std::vector<Ref<Collider>> colliders;  // a unit's colliders do not change; found once
   bool found = false;
 };
@@ -149,7 +149,8 @@ Box2 UnitBox(BotState& s, const UnitHolder& u, float radius, float now) {
   constexpr float kRefresh = 0.25f;  // s
   CachedBox& c = s.boxes[u.GetInstanceID()];
   if (!c.found) {
-    for (Collider* col : u.gameObject->GetComponentsInChildren<Collider>()) c.colliders.emplace_back(col);
+    for (Collider* col : u.gameObject->GetComponentsInChildren<Collider>())
+      c.colliders.emplace_back(col);
     c.found = true;
   }
   if (!(now - c.at < kRefresh && now >= c.at)) {
@@ -322,7 +323,8 @@ std::vector<Flight> Threats(const BotState& s, const std::vector<BulletProjectil
                             const std::vector<Box2>& civilians, float now) {
   std::vector<Flight> out;
   auto add = [&](Flight f) {
-    for (const Box2& c : civilians) f.hitTime = std::min(f.hitTime, f.delay + EntryTime(f.p, f.v, c));
+    for (const Box2& c : civilians)
+      f.hitTime = std::min(f.hitTime, f.delay + EntryTime(f.p, f.v, c));
     if (std::isfinite(f.hitTime)) out.push_back(f);
   };
   for (BulletProjectile* b : bullets) {
@@ -337,8 +339,8 @@ std::vector<Flight> Threats(const BotState& s, const std::vector<BulletProjectil
 }
 
 struct Meet {
-  float t, x;           // when the flight reaches the guard line, and the shield x that meets it
-  float lo, hi;         // shield centre x that still meet it
+  float t, x;    // when the flight reaches the guard line, and the shield x that meets it
+  float lo, hi;  // shield centre x that still meet it
   const Flight* flight;
 };
 
@@ -442,7 +444,8 @@ bool Steer(BotState& s, const PlayerMovement& pm, const Camera& cam, Vector3 wan
   }
   const float w = static_cast<float>(Input::screenWidth());
   const float h = static_cast<float>(Input::screenHeight());
-  const Vector2 inside{std::clamp(s.pointer.x, 0.f, w - 1.f), std::clamp(s.pointer.y, 0.f, h - 1.f)};
+  const Vector2 inside{std::clamp(s.pointer.x, 0.f, w - 1.f),
+                       std::clamp(s.pointer.y, 0.f, h - 1.f)};
   const bool clamped = inside.x != s.pointer.x || inside.y != s.pointer.y;
   s.pointer = inside;
   if (clamped) {

@@ -5,8 +5,8 @@
 
 #include "game/GlobalParameters.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Transform.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Transform.h"
 
 namespace aegis {
 namespace {

@@ -66,7 +66,8 @@ void RagdollController::Update() {
     const GameObject* go = rb->gameObject;
     FreezeLookup& l = _lookups[i];
     if (l.object.get() != go || l.version != go->componentsVersion()) {
-      l = {go, go->componentsVersion(),
+      l = {go,
+           go->componentsVersion(),
            {go->GetComponent<CapsuleCollider>(), go->GetComponent<BoxCollider>(),
             go->GetComponent<SphereCollider>()}};
     }

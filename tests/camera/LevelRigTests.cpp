@@ -28,7 +28,8 @@ TEST(LevelRig, StatesFollowTheRunAndADeathShakes) {
   SceneLoader::Install();
   ASSERT_TRUE(SceneManager::LoadSceneNow(SceneManager::BuildList()[1]));
   auto state = [] {
-    const CameraStateSwitcher* s = CameraManager::Instance ? CameraManager::Instance->States() : nullptr;
+    const CameraStateSwitcher* s =
+        CameraManager::Instance ? CameraManager::Instance->States() : nullptr;
     return s && s->State() ? s->State()->GetName() : std::string("none");
   };
   ASSERT_TRUE(world.StepUntil([] { return static_cast<bool>(StartGamePopup::Instance); }, 60));

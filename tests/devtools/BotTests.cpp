@@ -34,8 +34,9 @@ class BotRun {
     Prefs::Open(data.dir());
     Random::InitState(seed);
     SceneLoader::Install();
-    token = GameLogic::VerdictGiven.Add(
-        [this](bool win, const std::string& level) { verdicts.push_back({win, level}); });
+    token = GameLogic::VerdictGiven.Add([this](bool win, const std::string& level) {
+      verdicts.push_back({win, level});
+    });
     Bot::Enable(mode);
     loaded = SceneManager::LoadSceneNow(SceneManager::BuildList().at(1));
   }
@@ -73,7 +74,8 @@ TEST_P(BotOnTutorial, GivesTheExpectedVerdictOnTheFirstLevel) {
   Log::Capture log;
   BotRun run(c.mode, 1);
   ASSERT_TRUE(run.loaded);
-  ASSERT_TRUE(run.world.StepUntil([] { return FindObjectOfType<PlayerMovement>() != nullptr; }, 60));
+  ASSERT_TRUE(
+      run.world.StepUntil([] { return FindObjectOfType<PlayerMovement>() != nullptr; }, 60));
   const Vector3 start = FindObjectOfType<PlayerMovement>()->transform->position();
   float farthest = 0.f;
   ASSERT_TRUE(run.world.StepUntil(
@@ -96,7 +98,7 @@ TEST_P(BotOnTutorial, GivesTheExpectedVerdictOnTheFirstLevel) {
 
 INSTANTIATE_TEST_SUITE_P(
     Devtools, BotOnTutorial,
-    ::testing::Values(ModeCase{"Play", BotMode::Play, true},     // guards and wins
+    ::testing::Values(ModeCase{"Play", BotMode::Play, true},    // guards and wins
                       ModeCase{"Idle", BotMode::Idle, false}),  // taps popups, never the shield
     [](const ::testing::TestParamInfo<ModeCase>& i) { return std::string(i.param.what); });
 

@@ -10,10 +10,12 @@
 #include "game/LevelGenerator.h"
 #include "game/Params.h"
 #include "platform/core/Log.h"
+#include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/RenderSettings.h"
 #include "support/TestWorld.h"
 #include "ui/GameScreen.h"
+#include "ui/KeyboardControl.h"
 #include "ui/PointerDown.h"
 
 namespace aegis::testing {
@@ -311,6 +313,61 @@ TEST_F(GameLogicTest, PauseTogglesAndOpensItsPopupOnlyWhenPausing) {
   TapBackdrop();
   EXPECT_FALSE(game->IsPaused);
   EXPECT_EQ(openedNames.back(), "SettingsPopup");
+}
+
+// Desktop keys: each row presses one key in a state and says where the game ends up.
+TEST_F(GameLogicTest, KeysPauseResumeAndCloseTheTopCard) {
+  KeyboardControl::Enable();
+  Launch();
+  const auto press = [this](KeyCode key) {
+    Input::SetScriptedKey(key, true);
+    world.Step();
+    Input::SetScriptedKey(key, false);
+    world.Step(30);  // the card's open or close animation
+  };
+  // On the start card Escape has nothing to close, and nothing pauses before the level runs.
+  press(KeyCode::Escape);
+  EXPECT_EQ(Top(), "StartGamePopup");
+  EXPECT_FALSE(game->IsPaused);
+  StartLevel();
+
+  const struct {
+    KeyCode key;
+    const char* top;  // the card on top afterwards
+    bool paused;
+  } rows[] = {
+      {KeyCode::Escape, "PausePopup", true},  // pauses a running level, with its card
+      {KeyCode::Escape, "", false},           // closes the pause card: resumes
+      {KeyCode::P, "PausePopup", true},
+      {KeyCode::P, "", false},
+      {KeyCode::Back, "PausePopup", true},  // a phone's back key is Escape
+      {KeyCode::Back, "", false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string(KeyCodeName(r.key)) + " → " + r.top);
+    press(r.key);
+    EXPECT_EQ(Top(), r.top);
+    EXPECT_EQ(game->IsPaused, r.paused);
+  }
+
+  // Settings: Escape closes it, which resumes.
+  game->SetPauseSettings();
+  world.Step(30);
+  ASSERT_EQ(Top(), "SettingsPopup");
+  press(KeyCode::Escape);
+  EXPECT_EQ(Top(), "");
+  EXPECT_FALSE(game->IsPaused);
+
+  // Losing focus pauses with the card shown, once however often it happens.
+  openedNames.clear();
+  KeyboardControl::PauseForFocusLoss();
+  world.Step(30);
+  KeyboardControl::PauseForFocusLoss();
+  world.Step(30);
+  EXPECT_EQ(Top(), "PausePopup");
+  EXPECT_TRUE(game->IsPaused);
+  EXPECT_EQ(openedNames, std::vector<std::string>{"PausePopup"});
+  KeyboardControl::Disable();
 }
 
 TEST_F(GameLogicTest, TheGamesPhysicsSettingsApplyWhenItWakes) {

@@ -122,7 +122,6 @@ TEST_F(GameScenario, TutorialThenMainLevelsAdvanceAndTheCountersPersist) {
   EXPECT_EQ(log.Count(LogLevel::Error), 0u);
 }
 
-
 // The shield off the field: the enemies' bullets reach the civilians and the level is lost; the
 // restart rebuilds the fight with living units.
 TEST_F(GameScenario, WithoutTheShieldTheFirstFightIsLostAndTheRestartBringsFreshUnits) {
@@ -130,8 +129,8 @@ TEST_F(GameScenario, WithoutTheShieldTheFirstFightIsLostAndTheRestartBringsFresh
   ASSERT_TRUE(SceneManager::LoadSceneNow(SceneManager::BuildList()[1]));
   GameLogic::LevelChanged.Add([&] { ++restarts; });
   std::vector<bool> verdicts;
-  const auto token = GameLogic::VerdictGiven.Add(
-      [&](bool win, const std::string&) { verdicts.push_back(win); });
+  const auto token =
+      GameLogic::VerdictGiven.Add([&](bool win, const std::string&) { verdicts.push_back(win); });
   auto living = [](auto units) {
     int n = 0;
     for (UnitHolder* u : units) n += u->unit() && !u->unit()->IsDead();
@@ -143,10 +142,12 @@ TEST_F(GameScenario, WithoutTheShieldTheFirstFightIsLostAndTheRestartBringsFresh
   EXPECT_EQ(living(FindObjectsOfType<CivilHuman>()), 3);
   EXPECT_EQ(living(FindObjectsOfType<EnemyTerrorist>()), 2);
   bool shot = false;
-  ASSERT_TRUE(world.StepUntil([&] {
-    shot |= !FindObjectsOfType<BulletProjectile>().empty();
-    return !verdicts.empty();
-  }, 60 * 60));
+  ASSERT_TRUE(world.StepUntil(
+      [&] {
+        shot |= !FindObjectsOfType<BulletProjectile>().empty();
+        return !verdicts.empty();
+      },
+      60 * 60));
   EXPECT_TRUE(shot);
   EXPECT_EQ(verdicts, std::vector<bool>{false});
   EXPECT_EQ(living(FindObjectsOfType<CivilHuman>()), 0);

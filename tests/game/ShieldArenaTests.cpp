@@ -29,9 +29,9 @@ namespace aegis {
 namespace {
 
 const char* const kArenas[] = {
-    "ArenaTutorial1", "ArenaTutorial2", "ArenaBurst",    "ArenaCrossfireA", "ArenaCrossfireB",
-    "ArenaCrossfireC", "ArenaSpread",   "ArenaBarrageA", "ArenaBarrageB",   "ArenaBarrageC",
-    "ArenaBoss",       "ArenaFinaleA",  "ArenaFinaleB",  "ArenaFinaleC"};
+    "ArenaTutorial1",  "ArenaTutorial2", "ArenaBurst",    "ArenaCrossfireA", "ArenaCrossfireB",
+    "ArenaCrossfireC", "ArenaSpread",    "ArenaBarrageA", "ArenaBarrageB",   "ArenaBarrageC",
+    "ArenaBoss",       "ArenaFinaleA",   "ArenaFinaleB",  "ArenaFinaleC"};
 
 // The start piece and one arena where a level lays them (start at the origin, the arena 10
 // ahead), with no camera: the pointer's world point is then (x, 0, y) in pixels, so a drag of
@@ -91,8 +91,7 @@ TEST_P(ArenaYard, FromItsStartTheShieldMovesEveryWay) {
     shield->rb->SetPosition(start);
     Drag(row.travel, 0.5f);
     const float moved = Vector3::Dot(Position() - start, row.along);
-    EXPECT_GE(moved, 1.f) << GetParam() << " " << row.name << ": " << start << " -> "
-                          << Position();
+    EXPECT_GE(moved, 1.f) << GetParam() << " " << row.name << ": " << start << " -> " << Position();
     Release();
   }
 }
@@ -136,8 +135,8 @@ TEST_P(ArenaYard, NoSandbagCutsAnyLineOfFire) {
       for (CivilHuman* c : civils) {
         Vector3 to = c->transform->position() - from;
         to.y = 0.f;
-        const int n = Physics::SphereCastNonAlloc(from, 0.18f, to.normalized(), hits,
-                                                  to.magnitude());
+        const int n =
+            Physics::SphereCastNonAlloc(from, 0.18f, to.normalized(), hits, to.magnitude());
         for (int i = 0; i < n; ++i) {
           const GameObject* hit = hits[i].collider->gameObject;
           const bool sandbag = hit->GetComponent<Sandbag>() ||

@@ -121,8 +121,10 @@ TEST(Tutorial, TheLevelsEndOrGoingAwaySlowedGivesTimeBack) {
     Gun::OnShot.Invoke();
     l.world.StepSeconds(2.f);
     ASSERT_LT(Time::timeScale, 0.2f);
-    if (ended) l.game->LevelWin();  // the end popups come 3 s of game time later
-    else Object::Destroy(l.tutorial->gameObject);
+    if (ended)
+      l.game->LevelWin();  // the end popups come 3 s of game time later
+    else
+      Object::Destroy(l.tutorial->gameObject);
     l.world.Step();
     EXPECT_EQ(Time::timeScale, 1.f) << ended;
     EXPECT_FLOAT_EQ(Time::fixedDeltaTime, 0.02f);

@@ -268,8 +268,12 @@ fs::path FindRoot() {
   std::error_code ec;
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   if (!ec) {
-    const fs::path beside = exe.parent_path() / "assets";
-    if (fs::is_directory(beside, ec)) return beside;
+    // A build tree keeps assets/ beside the program; an installed one has them in
+    // <prefix>/share/aegis next to <prefix>/bin.
+    for (const fs::path& candidate :
+         {exe.parent_path() / "assets", exe.parent_path().parent_path() / "share" / "aegis"}) {
+      if (fs::is_directory(candidate, ec)) return candidate;
+    }
   }
   return fs::path(AEGIS_SOURCE_DIR) / "assets";
 }

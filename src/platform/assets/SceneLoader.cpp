@@ -1,6 +1,5 @@
 #include "platform/assets/SceneLoader.h"
 
-
 #include "platform/assets/Hierarchy.h"
 #include "platform/assets/Json.h"
 #include "platform/assets/Resources.h"

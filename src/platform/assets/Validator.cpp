@@ -45,11 +45,10 @@ void CheckHierarchy(const std::string& file, const GameObject* g, const std::str
 // Fonts, textures and sounds are read whole and checked against what their headers claim.
 void CheckMedia(const fs::path& dir, const std::string& rel) {
   const std::string ext = fs::path(rel).extension().string();
-  std::string (*check)(const unsigned char*, std::size_t) =
-      ext == ".ttf" ? &media::CheckTrueType
-      : ext == ".png" ? &media::CheckPng
-      : ext == ".wav" ? &media::CheckWav
-                      : nullptr;
+  std::string (*check)(const unsigned char*, std::size_t) = ext == ".ttf"   ? &media::CheckTrueType
+                                                            : ext == ".png" ? &media::CheckPng
+                                                            : ext == ".wav" ? &media::CheckWav
+                                                                            : nullptr;
   if (!check) return;
   std::vector<unsigned char> bytes;
   std::string error;

@@ -173,9 +173,10 @@ bool AudioClip::Decode(const std::filesystem::path& path) {
       return false;
     }
   }
-  Mix_Chunk* chunk = bytes.size() > static_cast<std::size_t>(INT32_MAX)
-                         ? nullptr
-                         : Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+  Mix_Chunk* chunk =
+      bytes.size() > static_cast<std::size_t>(INT32_MAX)
+          ? nullptr
+          : Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
   if (chunk == nullptr) {
     Log::Error(what + "cannot decode " + path.string() + ": " + Mix_GetError());
     return false;

@@ -1,5 +1,10 @@
 #include "platform/audio/AudioSystem.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -52,8 +57,33 @@ bool Owns(int channel, std::uint64_t token) {
          s.owner[static_cast<std::size_t>(channel)] == token;
 }
 
+// Sends the process's stderr to /dev/null while it lives: the sound library prints pages of
+// device-probe errors of its own where there is no sound card, and our one line says it all.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    std::fflush(stderr);
+    _saved = ::dup(STDERR_FILENO);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (_saved >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+    if (null >= 0) ::close(null);
+  }
+  ~QuietStderr() {
+    if (_saved < 0) return;
+    std::fflush(stderr);
+    ::dup2(_saved, STDERR_FILENO);
+    ::close(_saved);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int _saved = -1;
+};
+
 // One attempt at opening the mixer; on failure everything is closed again and `error` says why.
 bool Open(bool dummy, std::string& error) {
+  const QuietStderr quiet;
   // Override priority: it must win over an SDL_AUDIODRIVER naming a driver that does not work.
   if (dummy) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
   bool ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;

@@ -36,7 +36,7 @@ void BoundEventBase::InvokePersistent(const Argument& own) const {
     }
     // An operation without argument may listen to an event that has one.
     static const Argument kNone;
-    const Argument& arg = m->arg == ArgKind::None                             ? kNone
+    const Argument& arg = m->arg == ArgKind::None                                 ? kNone
                           : std::holds_alternative<std::monostate>(call.argument) ? own
                                                                                   : call.argument;
     bool called = true;

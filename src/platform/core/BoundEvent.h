@@ -47,14 +47,16 @@ template <class T>
 using EventParam = std::conditional_t<std::is_scalar_v<T>, T, const T&>;
 
 template <class T>
-constexpr bool kBoundEventArg =
-    std::is_same_v<T, int> || std::is_same_v<T, float> || std::is_same_v<T, bool> ||
-    std::is_same_v<T, std::string> || (std::is_pointer_v<T> && std::is_convertible_v<T, Object*>);
+constexpr bool kBoundEventArg = std::is_same_v<T, int> || std::is_same_v<T, float> ||
+                                std::is_same_v<T, bool> || std::is_same_v<T, std::string> ||
+                                (std::is_pointer_v<T> && std::is_convertible_v<T, Object*>);
 
 template <class T>
 Argument ToArgument(const T& v) {
-  if constexpr (std::is_pointer_v<T>) return Argument(static_cast<Object*>(v));
-  else return Argument(v);
+  if constexpr (std::is_pointer_v<T>)
+    return Argument(static_cast<Object*>(v));
+  else
+    return Argument(v);
 }
 }  // namespace detail
 
@@ -93,8 +95,10 @@ class BasicBoundEvent : public BoundEventBase {
 
   void Invoke(detail::EventParam<Args>... args) const {
     if (!calls.empty()) {
-      if constexpr (sizeof...(Args) == 0) InvokePersistent(Argument{});
-      else InvokePersistent(detail::ToArgument(args...));
+      if constexpr (sizeof...(Args) == 0)
+        InvokePersistent(Argument{});
+      else
+        InvokePersistent(detail::ToArgument(args...));
     }
     _listeners.Invoke(args...);
   }

@@ -109,8 +109,10 @@ void Component::_GoLive(bool live) {
     if (auto* b = dynamic_cast<Behaviour*>(this)) Routines::StopAll(b);
   }
   _OnLiveChanged(live);
-  if (live) GuardedCall("OnEnable", this, [this] { OnEnable(); });
-  else GuardedCall("OnDisable", this, [this] { OnDisable(); });
+  if (live)
+    GuardedCall("OnEnable", this, [this] { OnEnable(); });
+  else
+    GuardedCall("OnDisable", this, [this] { OnDisable(); });
 }
 
 void Component::_SyncState() {
@@ -126,8 +128,10 @@ void Component::_SyncState() {
     // Awake may have changed anything; look again.
     if (!go->_activeInHierarchy || _destroyRequested) return;
   }
-  if (_enabled && !_live) _GoLive(true);
-  else if (!_enabled && _live) _GoLive(false);
+  if (_enabled && !_live)
+    _GoLive(true);
+  else if (!_enabled && _live)
+    _GoLive(false);
 }
 
 void Behaviour::SetEnabled(bool value) {

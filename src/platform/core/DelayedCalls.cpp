@@ -60,13 +60,14 @@ void Schedule(Behaviour* b, const std::string& method, float delay, float repeat
     return;
   }
   if (m->arg != ArgKind::None) {
-    Log::Error("Invoke: " + className + "." + method + " takes an argument; only operations "
+    Log::Error("Invoke: " + className + "." + method +
+               " takes an argument; only operations "
                "without one can be invoked by name");
     return;
   }
   State& s = S();
-  s.heap.push_back(Call{Time::time + std::max(delay, 0.f), repeat, ++s.seq, Ref<Behaviour>(b),
-                        method});
+  s.heap.push_back(
+      Call{Time::time + std::max(delay, 0.f), repeat, ++s.seq, Ref<Behaviour>(b), method});
   std::push_heap(s.heap.begin(), s.heap.end(), CallLater{});
 }
 
@@ -83,7 +84,9 @@ bool Gone(const Behaviour* b) {
 
 }  // namespace
 
-void Behaviour::Invoke(const std::string& method, float delay) { Schedule(this, method, delay, 0.f); }
+void Behaviour::Invoke(const std::string& method, float delay) {
+  Schedule(this, method, delay, 0.f);
+}
 
 void Behaviour::InvokeRepeating(const std::string& method, float delay, float repeatRate) {
   if (!(repeatRate > 0.f)) {
@@ -98,7 +101,8 @@ void Behaviour::CancelInvoke(const std::string& method) { Erase(this, &method); 
 
 bool Behaviour::IsInvoking(const std::string& method) const {
   const State& s = S();
-  if (s.current && s.current->repeat > 0.f && !s.currentCancelled && Matches(*s.current, this, &method))
+  if (s.current && s.current->repeat > 0.f && !s.currentCancelled &&
+      Matches(*s.current, this, &method))
     return true;
   return std::any_of(s.heap.begin(), s.heap.end(),
                      [&](const Call& c) { return Matches(c, this, &method); });
@@ -106,7 +110,8 @@ bool Behaviour::IsInvoking(const std::string& method) const {
 
 bool Behaviour::IsInvoking() const {
   const State& s = S();
-  if (s.current && s.current->repeat > 0.f && !s.currentCancelled && Matches(*s.current, this, nullptr))
+  if (s.current && s.current->repeat > 0.f && !s.currentCancelled &&
+      Matches(*s.current, this, nullptr))
     return true;
   return std::any_of(s.heap.begin(), s.heap.end(),
                      [&](const Call& c) { return Matches(c, this, nullptr); });
@@ -137,7 +142,8 @@ void Run() {
     try {
       called = InvokeMethod(b, c.method, {});
     } catch (...) {
-      detail::ReportCallbackError(("delayed call " + c.method).c_str(), b, std::current_exception());
+      detail::ReportCallbackError(("delayed call " + c.method).c_str(), b,
+                                  std::current_exception());
     }
     s.current = nullptr;
     if (!called) {

@@ -115,8 +115,10 @@ class Event {
   }
   // Copy-on-write: a raise in progress holds the old list.
   std::vector<Listener>& Mutable() {
-    if (!_list) _list = std::make_shared<std::vector<Listener>>();
-    else if (_list.use_count() > 1) _list = std::make_shared<std::vector<Listener>>(*_list);
+    if (!_list)
+      _list = std::make_shared<std::vector<Listener>>();
+    else if (_list.use_count() > 1)
+      _list = std::make_shared<std::vector<Listener>>(*_list);
     return *_list;
   }
 

@@ -13,8 +13,7 @@ AEGIS_NAME_CLASS(Behaviour);
 AEGIS_NAME_CLASS(GameObject);
 AEGIS_NAME_CLASS(Transform);
 
-GameObject::GameObject(std::string name)
-    : transform(new Transform()) {
+GameObject::GameObject(std::string name) : transform(new Transform()) {
   _name = std::move(name);
   _class = ClassOf<GameObject>();
   transform->gameObject = this;
@@ -105,7 +104,8 @@ void ForEachActiveObject(const std::function<bool(GameObject*)>& f) {
     const auto& objs = s->objects();
     for (std::size_t i = 0; i < objs.size(); ++i) {
       GameObject* go = objs[i].get();
-      if (!go || go->IsDestroyRequested() || !go->activeInHierarchy() || go->_constructing) continue;
+      if (!go || go->IsDestroyRequested() || !go->activeInHierarchy() || go->_constructing)
+        continue;
       if (!f(go)) return;
     }
   }

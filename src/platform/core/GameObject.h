@@ -92,8 +92,8 @@ class GameObject final : public Object {
   std::string _name;
 
   bool _LifecycleLive() const;
-  void _RecomputeActive();                   // recursively, from the parent's state
-  void _SyncComponents();                    // recursively, parent first
+  void _RecomputeActive();  // recursively, from the parent's state
+  void _SyncComponents();   // recursively, parent first
   Component* _Attach(std::unique_ptr<Component> c, const ClassInfo* cls);
   template <class T, class F>
   void _ForEachInChildren(bool includeInactive, F&& f) const;
@@ -212,7 +212,9 @@ std::vector<T*> GameObject::GetComponentsInParent(bool includeInactive) const {
 
 // Component forwards.
 template <class T>
-T* Component::GetComponent() const { return gameObject->GetComponent<T>(); }
+T* Component::GetComponent() const {
+  return gameObject->GetComponent<T>();
+}
 template <class T>
 T* Component::GetComponentInChildren(bool includeInactive) const {
   return gameObject->GetComponentInChildren<T>(includeInactive);
@@ -222,7 +224,9 @@ T* Component::GetComponentInParent(bool includeInactive) const {
   return gameObject->GetComponentInParent<T>(includeInactive);
 }
 template <class T>
-std::vector<T*> Component::GetComponents() const { return gameObject->GetComponents<T>(); }
+std::vector<T*> Component::GetComponents() const {
+  return gameObject->GetComponents<T>();
+}
 template <class T>
 std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
   return gameObject->GetComponentsInChildren<T>(includeInactive);

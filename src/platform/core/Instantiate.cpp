@@ -87,8 +87,7 @@ Component* MatchingComponent(const Component* original, GameObject* copy) {
   if (!copy) return nullptr;
   const auto& src = original->gameObject->_components;
   for (std::size_t i = 0; i < src.size(); ++i)
-    if (src[i].get() == original && i < copy->_components.size())
-      return copy->_components[i].get();
+    if (src[i].get() == original && i < copy->_components.size()) return copy->_components[i].get();
   return nullptr;
 }
 }  // namespace detail

@@ -1,7 +1,9 @@
-// Engine log: lines go to stderr and, once OpenFile was called, to a log file too.
+// Engine log: lines go to stderr and, once OpenFile was called, to a log file too, where each
+// line starts with the local time ("2026-05-01 14:03:07.250 ").
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -19,9 +21,17 @@ class Log {
   static void Write(LogLevel level, std::string_view message);
 
   // Appends every later line to `path` (parent folders are created). Replaces a file opened
-  // before; returns false (and logs a warning) when the file cannot be opened.
+  // before; returns false (and logs a warning) when the file cannot be opened. Once the file
+  // holds kMaxFileBytes, one last line says so and later lines go to stderr only.
   static bool OpenFile(const std::filesystem::path& path);
   static void CloseFile();
+
+  // Shifts `file` to `file`.1, `file`.1 to `file`.2 … keeping `keep` files in all (the
+  // current one included, which then starts empty). Missing files are skipped; failures are
+  // returned as false, never thrown.
+  static bool RotateFiles(const std::filesystem::path& file, int keep);
+  static constexpr std::uintmax_t kMaxFileBytes = 5u * 1024u * 1024u;
+  static constexpr int kKeptRuns = 3;
 
   struct Line {
     LogLevel level;

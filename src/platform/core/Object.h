@@ -72,7 +72,8 @@ class ObjectTable {
   static Object* Resolve(std::uint32_t slot, std::uint32_t generation) {
     const auto& s = Slots()[slot];
     if (s.generation != generation) return nullptr;
-    if (s.pending) [[unlikely]] return Complete(slot);
+    if (s.pending) [[unlikely]]
+      return Complete(slot);
     return s.ptr;
   }
   // Loading on demand: an object marked pending is handed to the completer (once) the first

@@ -68,29 +68,44 @@ bool Convert(const Argument& in, ArgKind want, Argument& out) {
       out = std::monostate{};
       return true;
     case ArgKind::Int:
-      if (auto* i = std::get_if<int>(&in)) out = *i;
-      else if (auto* f = std::get_if<float>(&in)) out = static_cast<int>(std::lround(*f));
-      else if (auto* b = std::get_if<bool>(&in)) out = *b ? 1 : 0;
-      else return false;
+      if (auto* i = std::get_if<int>(&in))
+        out = *i;
+      else if (auto* f = std::get_if<float>(&in))
+        out = static_cast<int>(std::lround(*f));
+      else if (auto* b = std::get_if<bool>(&in))
+        out = *b ? 1 : 0;
+      else
+        return false;
       return true;
     case ArgKind::Float:
-      if (auto* f = std::get_if<float>(&in)) out = *f;
-      else if (auto* i = std::get_if<int>(&in)) out = static_cast<float>(*i);
-      else return false;
+      if (auto* f = std::get_if<float>(&in))
+        out = *f;
+      else if (auto* i = std::get_if<int>(&in))
+        out = static_cast<float>(*i);
+      else
+        return false;
       return true;
     case ArgKind::Bool:
-      if (auto* b = std::get_if<bool>(&in)) out = *b;
-      else if (auto* i = std::get_if<int>(&in)) out = *i != 0;
-      else return false;
+      if (auto* b = std::get_if<bool>(&in))
+        out = *b;
+      else if (auto* i = std::get_if<int>(&in))
+        out = *i != 0;
+      else
+        return false;
       return true;
     case ArgKind::String:
-      if (auto* s = std::get_if<std::string>(&in)) out = *s;
-      else return false;
+      if (auto* s = std::get_if<std::string>(&in))
+        out = *s;
+      else
+        return false;
       return true;
     case ArgKind::Object:
-      if (auto* o = std::get_if<Object*>(&in)) out = *o;
-      else if (std::holds_alternative<std::monostate>(in)) out = static_cast<Object*>(nullptr);
-      else return false;
+      if (auto* o = std::get_if<Object*>(&in))
+        out = *o;
+      else if (std::holds_alternative<std::monostate>(in))
+        out = static_cast<Object*>(nullptr);
+      else
+        return false;
       return true;
   }
   return false;
@@ -167,11 +182,13 @@ std::string_view QualifiedFromPretty(std::string_view pretty) {
   int depth = 0;
   for (; end < pretty.size(); ++end) {
     char ch = pretty[end];
-    if (ch == '<') ++depth;
+    if (ch == '<')
+      ++depth;
     else if (ch == '>') {
       if (depth == 0) break;
       --depth;
-    } else if ((ch == ';' || ch == ']') && depth == 0) break;
+    } else if ((ch == ';' || ch == ']') && depth == 0)
+      break;
   }
   return pretty.substr(pos, end - pos);
 }
@@ -183,9 +200,12 @@ std::string ShortTypeName(std::string_view pretty) {
   int depth = 0;
   std::size_t start = 0;
   for (std::size_t i = 0; i < q.size(); ++i) {
-    if (q[i] == '<') ++depth;
-    else if (q[i] == '>') --depth;
-    else if (depth == 0 && q[i] == ':' && i + 1 < q.size() && q[i + 1] == ':') start = i + 2;
+    if (q[i] == '<')
+      ++depth;
+    else if (q[i] == '>')
+      --depth;
+    else if (depth == 0 && q[i] == ':' && i + 1 < q.size() && q[i + 1] == ':')
+      start = i + 2;
   }
   return std::string(q.substr(start));
 }

@@ -33,15 +33,24 @@ class ClassInfo;
 struct TypeDesc;
 
 enum class TypeKind {
-  Bool, Int, Float, Double, String, Enum,
-  Vector2, Vector3, Vector4, Quaternion, Color,
+  Bool,
+  Int,
+  Float,
+  Double,
+  String,
+  Enum,
+  Vector2,
+  Vector3,
+  Vector4,
+  Quaternion,
+  Color,
   List,         // std::vector<T>
   Array,        // std::array<T, N>
   Optional,     // std::optional<T>
   Record,       // a described plain struct, held by value
   Polymorphic,  // std::shared_ptr<Base> holding any registered class derived from Base
   Ref,          // Ref<T> to an engine object (scene object, component or data asset)
-  Opaque,       // anything else with its own serializer (curves, bound events); see TypeDesc::opaque
+  Opaque,  // anything else with its own serializer (curves, bound events); see TypeDesc::opaque
 };
 
 struct FieldInfo {
@@ -163,7 +172,7 @@ void VisitRefs(const TypeDesc* type, void* value, const std::function<void(Objec
 namespace detail {
 std::string ShortTypeName(std::string_view pretty);
 std::uint32_t NextClassIndex();
-}
+}  // namespace detail
 
 template <class T>
 const TypeDesc* TypeOf();
@@ -255,28 +264,38 @@ std::vector<FieldInfo> DescribedFields() {
 template <class A>
 constexpr ArgKind ArgKindOf() {
   using B = std::remove_cvref_t<A>;
-  if constexpr (std::is_same_v<B, bool>) return ArgKind::Bool;
-  else if constexpr (std::is_integral_v<B> || std::is_enum_v<B>) return ArgKind::Int;
-  else if constexpr (std::is_floating_point_v<B>) return ArgKind::Float;
+  if constexpr (std::is_same_v<B, bool>)
+    return ArgKind::Bool;
+  else if constexpr (std::is_integral_v<B> || std::is_enum_v<B>)
+    return ArgKind::Int;
+  else if constexpr (std::is_floating_point_v<B>)
+    return ArgKind::Float;
   else if constexpr (std::is_same_v<B, std::string> || std::is_same_v<B, std::string_view>)
     return ArgKind::String;
   else if constexpr (std::is_pointer_v<B> &&
                      std::is_base_of_v<Object, std::remove_cv_t<std::remove_pointer_t<B>>>)
     return ArgKind::Object;
-  else return ArgKind::None;  // not callable by name
+  else
+    return ArgKind::None;  // not callable by name
 }
 
 template <class A>
 decltype(auto) ArgValue(const Argument& a) {
   using B = std::remove_cvref_t<A>;
-  if constexpr (std::is_same_v<B, bool>) return std::get<bool>(a);
-  else if constexpr (std::is_integral_v<B>) return static_cast<B>(std::get<int>(a));
-  else if constexpr (std::is_enum_v<B>) return static_cast<B>(std::get<int>(a));
-  else if constexpr (std::is_floating_point_v<B>) return static_cast<B>(std::get<float>(a));
-  else if constexpr (std::is_same_v<B, std::string>) return std::get<std::string>(a);
+  if constexpr (std::is_same_v<B, bool>)
+    return std::get<bool>(a);
+  else if constexpr (std::is_integral_v<B>)
+    return static_cast<B>(std::get<int>(a));
+  else if constexpr (std::is_enum_v<B>)
+    return static_cast<B>(std::get<int>(a));
+  else if constexpr (std::is_floating_point_v<B>)
+    return static_cast<B>(std::get<float>(a));
+  else if constexpr (std::is_same_v<B, std::string>)
+    return std::get<std::string>(a);
   else if constexpr (std::is_same_v<B, std::string_view>)
     return std::string_view(std::get<std::string>(a));
-  else return dynamic_cast<B>(std::get<Object*>(a));
+  else
+    return dynamic_cast<B>(std::get<Object*>(a));
 }
 
 template <class F>
@@ -290,8 +309,10 @@ struct MethodSig<R (C::*)(Args...)> {
       (sizeof...(Args) == 1 && ((ArgKindOf<Args>() != ArgKind::None) && ...));
   using First = std::tuple_element_t<0, std::tuple<Args..., void>>;
   static constexpr ArgKind kind() {
-    if constexpr (sizeof...(Args) == 0) return ArgKind::None;
-    else return ArgKindOf<First>();
+    if constexpr (sizeof...(Args) == 0)
+      return ArgKind::None;
+    else
+      return ArgKindOf<First>();
   }
 };
 template <class C, class R, class... Args>
@@ -301,9 +322,9 @@ template <class T>
 std::vector<MethodInfo> DescribedMethods() {
   std::vector<MethodInfo> out;
   if constexpr (boost::describe::has_describe_members<T>::value) {
-    using Fns = boost::describe::describe_members<
-        T, boost::describe::mod_public | boost::describe::mod_function |
-               boost::describe::mod_inherited>;
+    using Fns = boost::describe::describe_members<T, boost::describe::mod_public |
+                                                         boost::describe::mod_function |
+                                                         boost::describe::mod_inherited>;
     boost::mp11::mp_for_each<Fns>([&](auto D) {
       using Sig = MethodSig<std::remove_cv_t<decltype(D.pointer)>>;
       if constexpr (Sig::callable) {
@@ -345,7 +366,9 @@ const TypeDesc* TypeOf() {
           d->enumerators.emplace_back(D.name, static_cast<std::int64_t>(D.value));
         });
       }
-      d->getEnum = [](const void* p) { return static_cast<std::int64_t>(*static_cast<const T*>(p)); };
+      d->getEnum = [](const void* p) {
+        return static_cast<std::int64_t>(*static_cast<const T*>(p));
+      };
       d->setEnum = [](void* p, std::int64_t v) { *static_cast<T*>(p) = static_cast<T>(v); };
     } else if constexpr (std::is_integral_v<T>) {
       d->kind = TypeKind::Int;
@@ -377,8 +400,10 @@ const TypeDesc* TypeOf() {
       d->count = [](const void* p) -> std::size_t { return static_cast<const T*>(p)->has_value(); };
       d->resize = [](void* p, std::size_t n) {
         auto& o = *static_cast<T*>(p);
-        if (n == 0) o.reset();
-        else if (!o) o.emplace();
+        if (n == 0)
+          o.reset();
+        else if (!o)
+          o.emplace();
       };
       d->at = [](void* p, std::size_t) -> void* { return &**static_cast<T*>(p); };
     } else if constexpr (IsRef<T>::value) {

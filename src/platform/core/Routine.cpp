@@ -36,7 +36,8 @@ using Entry = detail::WaitEntry;
 class EntryList : public detail::WaitList {
  public:
   void Push(Entry e) {
-    if (size == capacity) [[unlikely]] Grow(*this);
+    if (size == capacity) [[unlikely]]
+      Grow(*this);
     data[size++] = e;
   }
   void Append(const Entry* first, const Entry* last) {
@@ -168,8 +169,10 @@ void UnlinkOwner(std::uint32_t slot) {
     s.cold[c.prevOfOwner].nextOfOwner = c.nextOfOwner;
   } else {
     auto it = s.ownerHead.find(c.owner);
-    if (c.nextOfOwner == kNone) s.ownerHead.erase(it);
-    else it->second = c.nextOfOwner;
+    if (c.nextOfOwner == kNone)
+      s.ownerHead.erase(it);
+    else
+      it->second = c.nextOfOwner;
   }
   if (c.nextOfOwner != kNone) s.cold[c.nextOfOwner].prevOfOwner = c.prevOfOwner;
   c.prevOfOwner = c.nextOfOwner = kNone;
@@ -244,8 +247,10 @@ void FlagEnding(State& s, std::uint32_t slot, bool stop) {
 
 void StopTask(std::uint32_t slot) {
   State& s = S();
-  if (IsExecuting(s, slot)) FlagEnding(s, slot, true);
-  else DestroyTask(slot);
+  if (IsExecuting(s, slot))
+    FlagEnding(s, slot, true);
+  else
+    DestroyTask(slot);
 }
 
 [[gnu::noinline]] void FinishIfEnded(State& s, std::uint32_t slot) {
@@ -261,7 +266,8 @@ inline void ResumeTask(State& s, std::uint32_t slot, void* frame) {
   s.running = &self;
   std::coroutine_handle<>::from_address(frame).resume();
   s.running = self.prev;
-  if (s.ending) [[unlikely]] FinishIfEnded(s, slot);
+  if (s.ending) [[unlikely]]
+    FinishIfEnded(s, slot);
 }
 
 inline void Resume(State& s, Entry e) {
@@ -336,8 +342,10 @@ void RunConditions(State& s) {
       StopTask(c.e.slot);
       continue;
     }
-    if (met) Resume(s, c.e);
-    else if (!Stale(c.e)) s.conditions.push_back(c);  // the test may have stopped it
+    if (met)
+      Resume(s, c.e);
+    else if (!Stale(c.e))
+      s.conditions.push_back(c);  // the test may have stopped it
   }
   s.conditionWork.clear();
 }
@@ -406,7 +414,8 @@ std::size_t ClassSize(std::size_t cls) {
 void RefillFrames(FramePool& pool, std::size_t cls) {
   const std::size_t size = ClassSize(cls);
   const std::size_t count = std::max<std::size_t>(kFrameBlock / size, 1);
-  auto* block = static_cast<unsigned char*>(::operator new(count * size, std::align_val_t{kFrameGrain}));
+  auto* block =
+      static_cast<unsigned char*>(::operator new (count* size, std::align_val_t{kFrameGrain}));
   pool.blocks.push_back(block);
   for (std::size_t i = count; i-- > 0;) {
     auto* node = reinterpret_cast<FreeFrameNode*>(block + i * size);

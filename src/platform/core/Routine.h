@@ -69,7 +69,7 @@ void AwaitFixed(Routine::handle_type self);
 void AwaitEndOfFrame(Routine::handle_type self);
 void AwaitTimer(Routine::handle_type self, float seconds, bool realtime);
 void AwaitCondition(Routine::handle_type self, void* ctx, bool (*test)(void*), bool until);
-bool AwaitRoutine(Routine::handle_type self, RoutineHandle other);  // false: do not wait
+bool AwaitRoutine(Routine::handle_type self, RoutineHandle other);        // false: do not wait
 bool BeginNested(Routine::handle_type self, Routine::handle_type child);  // false: stopped
 void EndRoot(Routine::handle_type root);
 void ReportError(Routine::handle_type self, std::exception_ptr error);
@@ -120,8 +120,10 @@ struct Routine::promise_type {
   FinalAwaiter final_suspend() noexcept { return {}; }
   void return_void() noexcept {}
   void unhandled_exception() noexcept {
-    if (parent) error = std::current_exception();
-    else detail::ReportError(handle_type::from_promise(*this), std::current_exception());
+    if (parent)
+      error = std::current_exception();
+    else
+      detail::ReportError(handle_type::from_promise(*this), std::current_exception());
   }
 };
 
@@ -192,7 +194,9 @@ struct WaitCondition {
   void await_resume() const noexcept {}
 
  private:
-  static bool Test(void* self) { return static_cast<bool>(static_cast<WaitCondition*>(self)->pred()); }
+  static bool Test(void* self) {
+    return static_cast<bool>(static_cast<WaitCondition*>(self)->pred());
+  }
 };
 
 template <class F>

@@ -143,7 +143,9 @@ std::string NameOf(int buildIndex) {
 
 }  // namespace
 
-void SceneManager::SetBuildList(std::vector<std::string> names) { S().buildList = std::move(names); }
+void SceneManager::SetBuildList(std::vector<std::string> names) {
+  S().buildList = std::move(names);
+}
 const std::vector<std::string>& SceneManager::BuildList() { return S().buildList; }
 void SceneManager::RegisterScene(std::string name, Populate populate) {
   S().codeScenes[std::move(name)] = std::move(populate);
@@ -189,7 +191,8 @@ void SceneManager::_EndOfFrame() {
   for (std::size_t i = 0; i < st.async.size(); ++i) {
     auto op = st.async[i];
     ++op->_framesWaited;
-    if (op->progress < 0.9f) op->progress = std::min(0.9f, 0.3f * static_cast<float>(op->_framesWaited));
+    if (op->progress < 0.9f)
+      op->progress = std::min(0.9f, 0.3f * static_cast<float>(op->_framesWaited));
     if (op->progress >= 0.9f && op->allowSceneActivation) {
       st.async.erase(st.async.begin() + static_cast<std::ptrdiff_t>(i));
       Activate(op->_sceneName);

@@ -6,9 +6,8 @@
 namespace aegis {
 
 namespace {
-const std::vector<std::string> kBuiltinTags = {"Untagged", "Respawn",    "Finish",
-                                               "EditorOnly", "MainCamera", "Player",
-                                               "GameController",
+const std::vector<std::string> kBuiltinTags = {"Untagged", "Respawn", "Finish", "EditorOnly",
+                                               "MainCamera", "Player", "GameController",
                                                // the shield: only it marks bullets reflected
                                                "PlayerShield",
                                                // hidden while a developer screenshot is taken

@@ -70,8 +70,7 @@ void Transform::SetPosition(const Vector3& v) {
   MarkDirty();
 }
 void Transform::SetRotation(const Quaternion& q) {
-  _localRotation =
-      (_parent ? Quaternion::Inverse(_parent->rotation()) * q : q).normalized();
+  _localRotation = (_parent ? Quaternion::Inverse(_parent->rotation()) * q : q).normalized();
   MarkDirty();
 }
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
@@ -116,21 +115,27 @@ void Transform::LookAt(const Transform* target, const Vector3& worldUp) {
 
 void Transform::Rotate(const Vector3& eulers, Space relativeTo) {
   const Quaternion q = Quaternion::Euler(eulers);
-  if (relativeTo == Space::Self) SetLocalRotation(_localRotation * q);
-  else SetRotation(q * rotation());
+  if (relativeTo == Space::Self)
+    SetLocalRotation(_localRotation * q);
+  else
+    SetRotation(q * rotation());
 }
 void Transform::Rotate(const Vector3& axis, float angle, Space relativeTo) {
   const Quaternion q = Quaternion::AngleAxis(angle, axis);
-  if (relativeTo == Space::Self) SetLocalRotation(_localRotation * q);
-  else SetRotation(q * rotation());
+  if (relativeTo == Space::Self)
+    SetLocalRotation(_localRotation * q);
+  else
+    SetRotation(q * rotation());
 }
 void Transform::RotateAround(const Vector3& point, const Vector3& axis, float angle) {
   const Quaternion q = Quaternion::AngleAxis(angle, axis);
   SetPositionAndRotation(point + q * (position() - point), q * rotation());
 }
 void Transform::Translate(const Vector3& delta, Space relativeTo) {
-  if (relativeTo == Space::World) SetPosition(position() + delta);
-  else SetPosition(position() + TransformDirection(delta));
+  if (relativeTo == Space::World)
+    SetPosition(position() + delta);
+  else
+    SetPosition(position() + TransformDirection(delta));
 }
 
 Transform* Transform::root() const {

@@ -195,12 +195,14 @@ bool ValidButton(int b) { return b >= 0 && b < InputState::kMouseButtons; }
 }  // namespace
 
 bool Input::GetMouseButtonDown(int button) {
-  if (Time::inFixedTimeStep) return ValidButton(button) && G().stepDown[static_cast<std::size_t>(button)];
+  if (Time::inFixedTimeStep)
+    return ValidButton(button) && G().stepDown[static_cast<std::size_t>(button)];
   return G().state.buttonDown(button);
 }
 bool Input::GetMouseButton(int button) { return G().state.button(button); }
 bool Input::GetMouseButtonUp(int button) {
-  if (Time::inFixedTimeStep) return ValidButton(button) && G().stepUp[static_cast<std::size_t>(button)];
+  if (Time::inFixedTimeStep)
+    return ValidButton(button) && G().stepUp[static_cast<std::size_t>(button)];
   return G().state.buttonUp(button);
 }
 Vector3 Input::mousePosition() { return Vector3(G().state.pointer()); }
@@ -231,6 +233,10 @@ int Input::screenWidth() { return G().state.width(); }
 int Input::screenHeight() { return G().state.height(); }
 void Input::SetScreenSize(int width, int height, float pixelsPerPoint) {
   G().state.SetScreenSize(width, height, pixelsPerPoint);
+}
+
+void Input::SetDrawableSize(int width, int height, float pixelsPerPoint) {
+  G().state.SetDrawableSize(width, height, pixelsPerPoint);
 }
 
 void Input::SetScriptedPointer(Vector2 position, bool held) {

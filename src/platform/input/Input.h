@@ -61,6 +61,8 @@ class Input {
   // Set by the renderer once it knows the drawable size: pixels, and pixels per window point
   // (2 on a high-density display) used to convert mouse coordinates.
   static void SetScreenSize(int width, int height, float pixelsPerPoint = 1.f);
+  // A window's drawable size: the screen is then the portrait view letterboxed inside it.
+  static void SetDrawableSize(int width, int height, float pixelsPerPoint = 1.f);
 
   // Raised from the input phase. Resized also updates screenWidth/Height before it is raised.
   inline static Event<const WindowEvent&> windowEvents;

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "platform/core/Letterbox.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -59,18 +61,32 @@ void InputState::BeginFrame(double now) {
 }
 
 void InputState::SetScreenSize(int width, int height, float pixelsPerPoint) {
-  _width = std::max(1, width);
-  _height = std::max(1, height);
+  _fullWidth = _width = std::max(1, width);
+  _fullHeight = _height = std::max(1, height);
+  _viewX = _viewY = 0;
+  _scale = pixelsPerPoint > 0.f ? pixelsPerPoint : 1.f;
+}
+
+void InputState::SetDrawableSize(int width, int height, float pixelsPerPoint) {
+  _fullWidth = std::max(1, width);
+  _fullHeight = std::max(1, height);
+  const ViewRect v = PortraitView(_fullWidth, _fullHeight);
+  _width = v.width;
+  _height = v.height;
+  _viewX = v.x;
+  _viewY = v.y;
   _scale = pixelsPerPoint > 0.f ? pixelsPerPoint : 1.f;
 }
 
 Vector2 InputState::FromWindow(float x, float y) const {
-  // Pixel rows run 0 (bottom) … height-1 (top).
-  return {x * _scale, static_cast<float>(_height) - 1.f - y * _scale};
+  // Pixel rows run 0 (bottom) … height-1 (top); the bars around the view lie outside it.
+  return {x * _scale - static_cast<float>(_viewX),
+          static_cast<float>(_fullHeight) - 1.f - y * _scale - static_cast<float>(_viewY)};
 }
 
 Vector2 InputState::FromNormalized(float x, float y) const {
-  return {x * static_cast<float>(_width), (1.f - y) * static_cast<float>(_height)};
+  return {x * static_cast<float>(_fullWidth) - static_cast<float>(_viewX),
+          (1.f - y) * static_cast<float>(_fullHeight) - static_cast<float>(_viewY)};
 }
 
 void InputState::MovePointer(Vector2 to) {
@@ -186,6 +202,9 @@ std::optional<WindowEvent> InputState::Apply(const SDL_Event& e) {
         break;
       }
       if (e.key.repeat != 0 || _keys.test(i)) break;
+      // Alt+Enter is the window's, not a press of Enter for the game.
+      if (*k == KeyCode::Return && (e.key.keysym.mod & KMOD_ALT) != 0)
+        return WindowEvent{WindowEventType::ToggleFullscreen, 0, 0};
       _keys.set(i);
       _keysDown.set(i);
       if (*k == KeyCode::F11) return WindowEvent{WindowEventType::ToggleFullscreen, 0, 0};
@@ -196,7 +215,7 @@ std::optional<WindowEvent> InputState::Apply(const SDL_Event& e) {
         case SDL_WINDOWEVENT_SIZE_CHANGED: {
           const int w = static_cast<int>(std::lround(e.window.data1 * _scale));
           const int h = static_cast<int>(std::lround(e.window.data2 * _scale));
-          SetScreenSize(w, h, _scale);
+          SetDrawableSize(w, h, _scale);
           return WindowEvent{WindowEventType::Resized, _width, _height};
         }
         case SDL_WINDOWEVENT_FOCUS_LOST:

@@ -44,7 +44,11 @@ class InputState {
   // Lets go of everything, with release edges (focus lost, replay over).
   void ReleaseAll();
 
+  // The game's screen: the whole drawable (tests, headless runs).
   void SetScreenSize(int width, int height, float pixelsPerPoint = 1.f);
+  // A window's drawable in pixels: the screen becomes the portrait view inside it, and the
+  // pointer is measured from the view's corner.
+  void SetDrawableSize(int width, int height, float pixelsPerPoint = 1.f);
 
   // ---- reading ----
   bool button(int b) const { return Valid(b) && _held[b]; }
@@ -80,7 +84,9 @@ class InputState {
   };
 
   double _now = 0;
-  int _width = 540, _height = 960;
+  int _width = 540, _height = 960;          // the view
+  int _fullWidth = 540, _fullHeight = 960;  // the drawable
+  int _viewX = 0, _viewY = 0;               // the view's corner in the drawable, from bottom-left
   float _scale = 1.f;
 
   Vector2 _pointer, _pointerDelta, _scroll;

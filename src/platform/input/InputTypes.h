@@ -38,7 +38,7 @@ namespace aegis {
   KEY(Comma, SDLK_COMMA) KEY(Period, SDLK_PERIOD) KEY(Slash, SDLK_SLASH) \
   KEY(Backslash, SDLK_BACKSLASH) KEY(Semicolon, SDLK_SEMICOLON) KEY(Quote, SDLK_QUOTE) \
   KEY(LeftBracket, SDLK_LEFTBRACKET) KEY(RightBracket, SDLK_RIGHTBRACKET) \
-  KEY(BackQuote, SDLK_BACKQUOTE)
+  KEY(BackQuote, SDLK_BACKQUOTE) KEY(Back, SDLK_AC_BACK)
 // clang-format on
 
 enum class KeyCode : int {
@@ -96,7 +96,7 @@ enum class WindowEventType {
   Minimized,
   Restored,
   CloseRequested,    // window closed, Ctrl+C, or the system asked the program to end
-  ToggleFullscreen,  // F11 pressed; the renderer switches
+  ToggleFullscreen,  // F11 or Alt+Enter pressed; the renderer switches
 };
 
 struct WindowEvent {

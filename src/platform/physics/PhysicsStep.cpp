@@ -497,10 +497,9 @@ void World::DispatchContacts() {
           break;
         case ContactEvent::CollisionEnter: {
           const Collision& collision = side == 0 ? e.forA : e.forB;
-          send(self, other,
-               [&collision](Component* c, Collider*) {
-                 GuardedCall("OnCollisionEnter", c, [&] { c->OnCollisionEnter(collision); });
-               });
+          send(self, other, [&collision](Component* c, Collider*) {
+            GuardedCall("OnCollisionEnter", c, [&] { c->OnCollisionEnter(collision); });
+          });
           break;
         }
       }

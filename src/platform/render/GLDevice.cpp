@@ -788,15 +788,22 @@ void GLDevice::EndFrame() {
   d.frameReady = true;
 }
 
-void GLDevice::Present(PixelSize drawable) {
+void GLDevice::Present(PixelSize drawable, const ViewRect& view) {
   Impl& d = *_impl;
   if (!d.frameReady || drawable.width <= 0 || drawable.height <= 0) return;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, d.finalFbo());
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glViewport(0, 0, drawable.width, drawable.height);
-  const bool same = drawable.width == d.size.width && drawable.height == d.size.height;
-  glBlitFramebuffer(0, 0, d.size.width, d.size.height, 0, 0, drawable.width, drawable.height,
-                    GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
+  if (view.x != 0 || view.y != 0 || view.width != drawable.width ||
+      view.height != drawable.height) {
+    // The bars beside the view.
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0.f, 0.f, 0.f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  const bool same = view.width == d.size.width && view.height == d.size.height;
+  glBlitFramebuffer(0, 0, d.size.width, d.size.height, view.x, view.y, view.x + view.width,
+                    view.y + view.height, GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Letterbox.h"
 #include "platform/render/RenderPlan.h"
 #include "platform/render/RenderSystem.h"
 
@@ -36,7 +37,8 @@ class GLDevice {
   // Resolves the multisampled image; the finished frame is then readable.
   void EndFrame();
   // Copies the finished frame to the window's framebuffer (scaled to `drawable`).
-  void Present(PixelSize drawable);
+  // Shows the finished frame in `view` of the window's drawable; the rest is black.
+  void Present(PixelSize drawable, const ViewRect& view);
   // The finished frame as RGB rows from the top; false when there is none.
   bool ReadFrame(std::vector<std::uint8_t>& rgb, int& width, int& height);
 

@@ -12,6 +12,7 @@
 #include "platform/core/CallbackGuard.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Letterbox.h"
 #include "platform/core/Log.h"
 #include "platform/core/PlayerLoop.h"
 #include "platform/core/Time.h"
@@ -41,6 +42,8 @@ struct SystemState {
   RenderStats stats;
   std::vector<std::string> pendingShots;
   bool warnedHeadlessShot = false;
+  int shotsWritten = 0;
+  ViewRect view;  // the portrait view inside the window's drawable
   std::int64_t renderedFrame = -1;
   render_detail::Planner planner;
   std::vector<render_detail::CameraPlan> plans;
@@ -132,18 +135,21 @@ void DispatchVisibility() {
 
 // ---- screenshots ----
 
-void WritePng(const std::string& path, render_detail::GLDevice& device) {
+bool WritePng(const std::string& path, render_detail::GLDevice& device) {
   std::vector<std::uint8_t> rgb;
   int w = 0, h = 0;
   if (!device.ReadFrame(rgb, w, h)) {
     Log::Error("screenshot " + path + ": no frame has been rendered");
-    return;
+    return false;
   }
   std::error_code ec;
   const std::filesystem::path p(path);
   if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
-  if (!stbi_write_png(path.c_str(), w, h, 3, rgb.data(), w * 3))
+  if (!stbi_write_png(path.c_str(), w, h, 3, rgb.data(), w * 3)) {
     Log::Error("screenshot " + path + ": cannot write the file");
+    return false;
+  }
+  return true;
 }
 
 void FlushScreenshots() {
@@ -158,7 +164,7 @@ void FlushScreenshots() {
   }
   std::vector<std::string> shots;
   shots.swap(s.pendingShots);
-  for (const std::string& path : shots) WritePng(path, *s.device);
+  for (const std::string& path : shots) s.shotsWritten += WritePng(path, *s.device) ? 1 : 0;
 }
 
 void RunOverlays(PixelSize size) {
@@ -194,8 +200,13 @@ void SyncScreenSize() {
   PixelSize want;
   float ppp = 1.f;
   if (s.gl) {
-    want = Window::drawableSize();
-    ppp = Window::pixelsPerPoint();
+    // The drawable (HiDPI pixels), not the window's points, sets the resolution; the game's
+    // screen is the portrait view inside it.
+    const PixelSize d = Window::drawableSize();
+    if (d.width <= 0 || d.height <= 0) return;
+    s.view = PortraitView(d.width, d.height);
+    Input::SetDrawableSize(d.width, d.height, Window::pixelsPerPoint());
+    return;
   } else if (s.initialized) {
     want = {s.options.width, s.options.height};
   } else {
@@ -274,8 +285,8 @@ bool RenderSystem::Init(const RendererOptions& options) {
     SyncScreenSize();
     return true;
   }
-  if (!Window::_Create(
-          {options.title, options.width, options.height, options.hidden, options.vsync})) {
+  if (!Window::_Create({options.title, options.width, options.height, options.hidden, options.vsync,
+                        options.position, options.fullscreen})) {
     Log::Error("render: no window; running with the null renderer");
     SyncScreenSize();
     return false;
@@ -337,6 +348,8 @@ void RenderSystem::RequestScreenshot(const std::string& path) {
 }
 
 const RenderStats& RenderSystem::Stats() { return S().stats; }
+
+int RenderSystem::ScreenshotsWritten() { return S().shotsWritten; }
 
 PixelSize RenderSystem::ScreenSize() { return {Input::screenWidth(), Input::screenHeight()}; }
 
@@ -427,9 +440,10 @@ void RenderSystem::_RenderFrame(bool present) {
   }
 
   if (s.gl) {
-    s.device->BeginFrame(Window::drawableSize());
+    const PixelSize view{s.view.width, s.view.height};
+    s.device->BeginFrame(view);
     for (std::size_t i = 0; i < s.cameras.size(); ++i) s.device->DrawCamera(s.plans[i], st);
-    RunOverlays(Window::drawableSize());
+    RunOverlays(view);
     s.device->EndFrame();
   } else {
     RunOverlays({Input::screenWidth(), Input::screenHeight()});
@@ -440,7 +454,7 @@ void RenderSystem::_RenderFrame(bool present) {
   if (!unseen) DispatchVisibility();
   FlushScreenshots();
   if (s.gl && present) {
-    s.device->Present(Window::drawableSize());
+    s.device->Present(Window::drawableSize(), s.view);
     Window::_Swap();
     WatchQuality();
   }

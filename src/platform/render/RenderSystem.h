@@ -11,7 +11,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/render/Quality.h"
 #include "platform/render/RenderTypes.h"
@@ -20,8 +22,12 @@ namespace aegis {
 
 struct RendererOptions {
   bool headless = false;  // true: no window, no GL
-  int width = 540;        // window size in points (portrait: half the 1080 × 1920 reference)
+  // Window size in points (portrait: half the 1080 × 1920 reference); a window is made smaller
+  // to fit its display. Headless runs use it as the screen size.
+  int width = 540;
   int height = 960;
+  std::optional<std::pair<int, int>> position;  // window's top-left in points; unset: centred
+  bool fullscreen = false;
   int msaa = 4;  // most samples; the quality level and the context may offer fewer
   QualityLevel quality = QualityLevel::High;
   // Step the quality down by itself when most frames of two seconds miss their deadline.
@@ -69,6 +75,8 @@ class RenderSystem {
 
   // Writes a PNG of the next rendered frame (or of this frame, when asked after it rendered).
   static void RequestScreenshot(const std::string& path);
+  // PNG files written since the program started.
+  static int ScreenshotsWritten();
   static const RenderStats& Stats();
 
   // Drawable size in pixels, shared with Input's screen size.

@@ -83,10 +83,10 @@ Texture2D* Texture2D::Load(std::string_view path) {
     return nullptr;
   }
   stbi_set_flip_vertically_on_load(1);  // row 0 at the bottom, as texture coordinates count
-  unsigned char* data = bytes.size() > static_cast<std::size_t>(INT32_MAX)
-                            ? nullptr
-                            : stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()),
-                                                    &w, &h, &n, 4);
+  unsigned char* data =
+      bytes.size() > static_cast<std::size_t>(INT32_MAX)
+          ? nullptr
+          : stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n, 4);
   if (!data) {
     Log::Error("Texture " + std::string(path) + ": cannot read " + file + " (" +
                (stbi_failure_reason() ? stbi_failure_reason() : "unknown") + ")");

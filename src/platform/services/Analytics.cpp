@@ -18,6 +18,7 @@ bool s_initialized = false;
 bool s_print = false;
 bool s_warned = false;
 bool s_warnedNoName = false;
+bool s_warnedFull = false;
 
 const char* StatusName(ProgressionStatus s) {
   switch (s) {
@@ -42,7 +43,8 @@ std::string Quote(std::string_view s) {
 void Analytics::Initialize() {
   if (s_initialized) return;
   s_initialized = true;
-  DataFolder::Ensure();
+  // Each run starts a file of its own; the last few runs are kept, like the log.
+  if (DataFolder::Ensure()) Log::RotateFiles(filePath(), Log::kKeptRuns);
 }
 
 bool Analytics::initialized() { return s_initialized; }
@@ -70,6 +72,12 @@ void Analytics::ProgressionEvent(ProgressionStatus status, std::string_view leve
   const std::filesystem::path file = filePath();
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
+  const auto size = std::filesystem::file_size(file, ec);
+  if (!ec && size + line.size() > Log::kMaxFileBytes) {
+    if (!s_warnedFull) Log::Warning("analytics: " + file.string() + " is full (5 MB) for this run");
+    s_warnedFull = true;
+    return;
+  }
   std::ofstream out(file, std::ios::app | std::ios::binary);
   out << line;
   out.flush();

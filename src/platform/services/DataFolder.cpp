@@ -20,21 +20,28 @@ const char* AbsoluteEnv(const char* name) {
   return v != nullptr && v[0] == '/' ? v : nullptr;
 }
 
-}  // namespace
-
-void DataFolder::SetOverride(const std::filesystem::path& path) { s_override = path; }
-
-std::filesystem::path DataFolder::Path() {
+// $<xdgVar>/aegis, else $HOME/<fallback>/aegis, else a temporary folder.
+std::filesystem::path XdgFolder(const char* xdgVar, const char* fallback) {
   if (!s_override.empty()) return s_override;
-  if (const char* xdg = AbsoluteEnv("XDG_DATA_HOME")) return std::filesystem::path(xdg) / "aegis";
+  if (const char* xdg = AbsoluteEnv(xdgVar)) return std::filesystem::path(xdg) / "aegis";
   const char* home = AbsoluteEnv("HOME");
   if (home == nullptr) {
     const passwd* pw = getpwuid(getuid());
     if (pw != nullptr && pw->pw_dir != nullptr && pw->pw_dir[0] == '/') home = pw->pw_dir;
   }
-  if (home != nullptr) return std::filesystem::path(home) / ".local" / "share" / "aegis";
+  if (home != nullptr) return std::filesystem::path(home) / fallback / "aegis";
   std::error_code ec;
   return std::filesystem::temp_directory_path(ec) / "aegis";
+}
+
+}  // namespace
+
+void DataFolder::SetOverride(const std::filesystem::path& path) { s_override = path; }
+
+std::filesystem::path DataFolder::Path() { return XdgFolder("XDG_DATA_HOME", ".local/share"); }
+
+std::filesystem::path DataFolder::StatePath() {
+  return XdgFolder("XDG_STATE_HOME", ".local/state");
 }
 
 bool DataFolder::Ensure() {

@@ -2,12 +2,18 @@
 
 #include <sqlite3.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <ctime>
 #include <exception>
 #include <limits>
+#include <set>
 #include <system_error>
+#include <vector>
 
 #include "platform/core/Log.h"
 
@@ -31,6 +37,15 @@ constexpr const char* kCreateTable =
     "type TEXT NOT NULL CHECK(type IN ('int','float','string')), "
     "value) WITHOUT ROWID";
 
+// The schema version this build writes (PRAGMA user_version). kMigrations[v] takes a store of
+// version v to v + 1; all of them run in one transaction at open, after a copy of the file is
+// made beside it. Version 0 is a store from before versions were kept: the same table.
+constexpr int kSchemaVersion = 1;
+constexpr const char* kMigrations[kSchemaVersion] = {
+    /* 0 → 1 */ "",
+};
+constexpr int kKeptBackups = 2;
+
 enum Stmt { kGet, kSet, kHas, kDelete, kDeleteAll, kStmtCount };
 
 constexpr const char* kStmtSql[kStmtCount] = {
@@ -43,6 +58,8 @@ constexpr const char* kStmtSql[kStmtCount] = {
 
 struct Store {
   sqlite3* db = nullptr;
+  // Keys whose stored value had the wrong type and were reported (once each).
+  std::set<std::string, std::less<>> wrongTypeReported;
   sqlite3_stmt* stmts[kStmtCount] = {};
   fs::path file;         // empty while in memory
   bool failing = false;  // an error was logged and nothing has succeeded since
@@ -55,6 +72,7 @@ struct Store {
 
   void Close() {
     ++opening;
+    wrongTypeReported.clear();
     groupDepth = 0;
     groupDoomed = groupBegun = false;
     for (sqlite3_stmt*& stmt : stmts) {
@@ -70,6 +88,7 @@ struct Store {
 };
 
 Store s_store;
+bool s_diskFullReported = false;  // once per run, whatever store is open
 
 void CloseStore() { s_store.Close(); }
 
@@ -92,6 +111,16 @@ sqlite3* Db() {
 
 // Logs the first failure of a run of failures, so a full disk does not flood the log.
 void Failed(std::string_view what, std::string_view key) {
+  // A full disk fails every write, with reads succeeding in between: once per run is enough.
+  if (s_store.db != nullptr && (sqlite3_errcode(s_store.db) & 0xFF) == SQLITE_FULL) {
+    if (!s_diskFullReported)
+      Log::Error("prefs: the disk is full; changes to " +
+                 (s_store.file.empty() ? std::string("the store") : s_store.file.string()) +
+                 " are not saved until space is freed");
+    s_diskFullReported = true;
+    s_store.failing = true;
+    return;
+  }
   if (s_store.failing) return;
   s_store.failing = true;
   const char* why = s_store.db != nullptr ? sqlite3_errmsg(s_store.db) : "no database";
@@ -157,6 +186,46 @@ bool TypeIs(sqlite3_stmt* stmt, const char* type) {
   return stored != nullptr && std::strcmp(reinterpret_cast<const char*>(stored), type) == 0;
 }
 
+const char* ColumnTypeName(int sqliteType) {
+  switch (sqliteType) {
+    case SQLITE_INTEGER:
+      return kTypeInt;
+    case SQLITE_FLOAT:
+      return kTypeFloat;
+    case SQLITE_TEXT:
+      return kTypeString;
+    case SQLITE_NULL:
+      return "null";
+    default:
+      return "blob";
+  }
+}
+
+// The row `stmt` stands on holds `key` with a type other than `wanted` (its tag, or a value that
+// does not fit its tag): said once per key, so the player's value is on record before a write
+// replaces it.
+void ReportWrongType(sqlite3_stmt* stmt, std::string_view key, const char* wanted, bool replacing) {
+  if (s_store.wrongTypeReported.find(key) != s_store.wrongTypeReported.end()) return;
+  s_store.wrongTypeReported.emplace(key);
+  const unsigned char* tag = sqlite3_column_text(stmt, 0);
+  const unsigned char* value = sqlite3_column_text(stmt, 1);
+  Log::Warning("prefs: key '" + std::string(key) + "' holds a " +
+               (tag != nullptr ? reinterpret_cast<const char*>(tag) : "untyped") + " value (" +
+               ColumnTypeName(sqlite3_column_type(stmt, 1)) + " '" +
+               (value != nullptr ? reinterpret_cast<const char*>(value) : "") +
+               (replacing ? "') and is replaced by a " + std::string(wanted)
+                          : "') where a " + std::string(wanted) + " is read; the default is used"));
+}
+
+// True when the stored value of the row can be read as `type`.
+bool ValueFits(sqlite3_stmt* stmt, const char* type) {
+  if (!TypeIs(stmt, type)) return false;
+  const int t = sqlite3_column_type(stmt, 1);
+  if (type == kTypeInt) return t == SQLITE_INTEGER;
+  if (type == kTypeFloat) return t == SQLITE_FLOAT || t == SQLITE_INTEGER || t == SQLITE_NULL;
+  return t == SQLITE_TEXT;
+}
+
 // Runs one write statement to completion; in autocommit mode that is one durable transaction.
 bool Finish(Bound& q, std::string_view what, std::string_view key) {
   if (q && sqlite3_step(q.get()) == SQLITE_DONE) {
@@ -170,6 +239,11 @@ bool Finish(Bound& q, std::string_view what, std::string_view key) {
 
 template <typename BindValue>
 bool Put(std::string_view key, const char* type, BindValue bindValue) {
+  if (s_store.wrongTypeReported.find(key) == s_store.wrongTypeReported.end()) {
+    Bound old(kGet);
+    if (Lookup(old, key) && !TypeIs(old.get(), type))
+      ReportWrongType(old.get(), key, type, /*replacing=*/true);
+  }
   Bound q(kSet);
   if (q) {
     q.Text(1, key);
@@ -189,14 +263,13 @@ struct Attempt {
   std::string reason;
 };
 
-// Only a file SQLite itself calls unreadable counts as damaged. Anything else (locks, a full or
-// read-only disk, I/O trouble, our own mistakes) is left in place: moving the file aside would
-// hide the player's settings without helping.
+// Only a file SQLite itself calls unreadable counts as damaged. Anything else (permissions,
+// locks, a full or read-only disk, I/O trouble, our own mistakes) is left in place: moving the
+// file aside would hide the player's settings without helping.
 Failure Classify(int rc) {
   switch (rc & 0xFF) {
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
-    case SQLITE_CANTOPEN:
     case SQLITE_FORMAT:
       return Failure::Damaged;
     default:
@@ -239,7 +312,6 @@ int QueryRetrying(sqlite3* db, const char* sql, std::string* first = nullptr) {
 // is wrong. `rc` is set when SQLite itself failed.
 std::string CheckSchema(sqlite3* db, bool create, int& rc) {
   sqlite3_stmt* stmt = nullptr;
-  std::string problem;
   bool havePrefs = false;
   rc = sqlite3_prepare_v2(
       db, "SELECT type, name FROM sqlite_master WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\'", -1,
@@ -250,16 +322,13 @@ std::string CheckSchema(sqlite3* db, bool create, int& rc) {
     const unsigned char* name = sqlite3_column_text(stmt, 1);
     const std::string t = type != nullptr ? reinterpret_cast<const char*>(type) : "";
     const std::string n = name != nullptr ? reinterpret_cast<const char*>(name) : "";
-    if (t == "table" && n == "prefs") {
-      havePrefs = true;
-    } else if (problem.empty()) {
-      problem = "unexpected " + t + " '" + n + "'";
-    }
+    // Other tables, indexes, views and triggers (a later build's, or a player's own) are
+    // kept and left alone.
+    if (t == "table" && n == "prefs") havePrefs = true;
   }
   sqlite3_finalize(stmt);
   if (rc != SQLITE_DONE) return sqlite3_errmsg(db);
   rc = SQLITE_OK;
-  if (!problem.empty()) return problem;
   if (!havePrefs) {
     if (create) rc = sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr);
     return rc == SQLITE_OK ? "" : sqlite3_errmsg(db);
@@ -289,6 +358,91 @@ std::string CheckSchema(sqlite3* db, bool create, int& rc) {
   return "";
 }
 
+// Why the game may not use `file` (and the folder it is in, where the write-ahead log and its
+// index are made), or empty. Checked before SQLite sees the file: SQLite reports these as
+// "unable to open" or as a read-only store, which must not pass for damage.
+std::string PermissionProblem(const fs::path& file) {
+  const fs::path dir = file.parent_path();
+  std::error_code ec;
+  if (::access(dir.c_str(), W_OK | X_OK) != 0) {
+    const int err = errno;
+    return "the game may not write in folder " + dir.string() + " (" + std::strerror(err) +
+           (err == EROFS ? ")" : "; check its owner and permissions)");
+  }
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    const fs::path p = file.string() + suffix;
+    if (!fs::exists(p, ec)) continue;
+    if (::access(p.c_str(), R_OK | W_OK) != 0) {
+      return "the game may not read and write " + p.string() + " (" + std::strerror(errno) +
+             "; check its owner and permissions)";
+    }
+  }
+  return "";
+}
+
+// The store's files as they are, for copies and moves.
+struct FileSet {
+  bool main = false, wal = false, shm = false;
+};
+FileSet Present(const fs::path& file) {
+  std::error_code ec;
+  return {fs::exists(file, ec), fs::exists(file.string() + "-wal", ec),
+          fs::exists(file.string() + "-shm", ec)};
+}
+
+// Copies made before upgrades, newest first (by time; then by version).
+std::vector<fs::path> Backups(const fs::path& file) {
+  struct Found {
+    fs::file_time_type time;
+    long version;
+    fs::path path;
+  };
+  std::vector<Found> found;
+  const std::string prefix = file.filename().string() + ".bak-v";
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(file.parent_path(), ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind(prefix, 0) != 0) continue;
+    const std::string digits = name.substr(prefix.size());
+    if (digits.empty() || digits.size() > 9 ||
+        digits.find_first_not_of("0123456789") != std::string::npos)
+      continue;
+    found.push_back({fs::last_write_time(e.path(), ec), std::stol(digits), e.path()});
+  }
+  std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+    return a.time != b.time ? a.time > b.time : a.version > b.version;
+  });
+  std::vector<fs::path> paths;
+  for (Found& f : found) paths.push_back(std::move(f.path));
+  return paths;
+}
+
+// A consistent copy of the store (the write-ahead log folded in) at `file`.bak-v<version>;
+// only the newest kKeptBackups stay.
+std::string BackUp(sqlite3* db, const fs::path& file, int version) {
+  const fs::path target = file.string() + ".bak-v" + std::to_string(version);
+  std::error_code ec;
+  fs::remove(target, ec);
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db, "VACUUM INTO ?1", -1, &stmt, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_bind_text(stmt, 1, target.c_str(), -1, SQLITE_TRANSIENT);
+    rc = sqlite3_step(stmt);
+  }
+  sqlite3_finalize(stmt);
+  if (rc != SQLITE_DONE)
+    return "cannot copy it to " + target.string() + " (" + sqlite3_errmsg(db) + ")";
+  const std::vector<fs::path> all = Backups(file);
+  for (std::size_t i = kKeptBackups; i < all.size(); ++i) fs::remove(all[i], ec);
+  return "";
+}
+
+int UserVersion(sqlite3* db, int& rc) {
+  std::string v;
+  rc = Query(db, "PRAGMA user_version", &v);
+  return rc == SQLITE_OK && !v.empty() ? std::atoi(v.c_str()) : 0;
+}
+
 Attempt TryOpen(const fs::path& file) {
   Attempt a;
   const auto fail = [&a](int rc, std::string reason) {
@@ -298,6 +452,11 @@ Attempt TryOpen(const fs::path& file) {
     a.reason = std::move(reason);
     return a;
   };
+  if (std::string why = PermissionProblem(file); !why.empty()) {
+    a.failure = Failure::Unavailable;
+    a.reason = std::move(why);
+    return a;
+  }
   int rc =
       sqlite3_open_v2(file.c_str(), &a.db,
                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -333,10 +492,33 @@ Attempt TryOpen(const fs::path& file) {
   rc = Query(a.db, "PRAGMA synchronous=NORMAL");
   if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(a.db));
 
-  // Created under the write lock, so two processes starting together agree on the table.
+  // A store of an older version is copied before it is upgraded. A newer one (a later build's)
+  // is used as it is: versions only ever add to what this build reads.
+  int version = UserVersion(a.db, rc);
+  if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(a.db));
+  std::string prefsTable;
+  rc = Query(a.db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'",
+             &prefsTable);
+  if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(a.db));
+  if (version < kSchemaVersion && !prefsTable.empty()) {
+    if (std::string why = BackUp(a.db, file, version); !why.empty())
+      return fail(SQLITE_CANTOPEN, "it needs an upgrade and " + why);
+  }
+
+  // Created and upgraded under the write lock, so two processes starting together agree on
+  // the table; all steps of an upgrade land together or not at all.
   rc = sqlite3_exec(a.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(a.db));
-  problem = CheckSchema(a.db, /*create=*/true, rc);
+  version = UserVersion(a.db, rc);  // another process may have upgraded it meanwhile
+  for (int v = version; rc == SQLITE_OK && v >= 0 && v < kSchemaVersion; ++v) {
+    if (*kMigrations[v] != '\0') rc = sqlite3_exec(a.db, kMigrations[v], nullptr, nullptr, nullptr);
+  }
+  problem = rc == SQLITE_OK ? CheckSchema(a.db, /*create=*/true, rc) : sqlite3_errmsg(a.db);
+  if (problem.empty() && version < kSchemaVersion) {
+    const std::string set = "PRAGMA user_version = " + std::to_string(kSchemaVersion);
+    rc = sqlite3_exec(a.db, set.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) problem = sqlite3_errmsg(a.db);
+  }
   if (problem.empty()) rc = sqlite3_exec(a.db, "COMMIT", nullptr, nullptr, nullptr);
   if (!problem.empty() || rc != SQLITE_OK) {
     if (problem.empty()) problem = sqlite3_errmsg(a.db);
@@ -355,8 +537,9 @@ std::string Timestamp() {
   return buf;
 }
 
-// Renames the store and its -wal/-shm companions to one free ".damaged-<time>" name.
-bool MoveAside(const fs::path& file, fs::path& target, std::error_code& ec) {
+// Renames the store and those of its -wal/-shm companions that were there before the game
+// opened it to one free ".damaged-<time>" name; companions the opening made are removed.
+bool MoveAside(const fs::path& file, const FileSet& before, fs::path& target, std::error_code& ec) {
   const std::string base = file.string() + ".damaged-" + Timestamp();
   target = base;
   for (int n = 2; fs::exists(target, ec) || fs::exists(target.string() + "-wal", ec); ++n) {
@@ -364,10 +547,15 @@ bool MoveAside(const fs::path& file, fs::path& target, std::error_code& ec) {
   }
   fs::rename(file, target, ec);
   if (ec) return false;
-  for (const char* suffix : {"-wal", "-shm"}) {
+  const std::pair<const char*, bool> companions[] = {{"-wal", before.wal}, {"-shm", before.shm}};
+  for (const auto& [suffix, existed] : companions) {
     const fs::path companion = file.string() + suffix;
     std::error_code ignored;
-    if (fs::exists(companion, ignored)) fs::rename(companion, target.string() + suffix, ignored);
+    if (!fs::exists(companion, ignored)) continue;
+    if (existed)
+      fs::rename(companion, target.string() + suffix, ignored);
+    else
+      fs::remove(companion, ignored);
   }
   ec.clear();
   return true;
@@ -393,6 +581,7 @@ bool Prefs::Open(const fs::path& dir) {
   }
 
   const fs::path file = dir / kFileName;
+  const FileSet before = Present(file);
   Attempt a = TryOpen(file);
   if (a.failure == Failure::Unavailable) {
     UseMemory("cannot use store " + file.string() + " (" + a.reason + ")");
@@ -401,7 +590,7 @@ bool Prefs::Open(const fs::path& dir) {
   if (a.failure == Failure::Damaged) {
     const std::string damaged = "store " + file.string() + " is damaged (" + a.reason + ")";
     fs::path target;
-    if (!MoveAside(file, target, ec)) {
+    if (!MoveAside(file, before, target, ec)) {
       UseMemory(damaged + " and could not be moved aside (" + ec.message() + ")");
       return false;
     }
@@ -425,17 +614,28 @@ void Prefs::Close() {
   s_store.failing = false;
 }
 
+namespace {
+
+// Steps to the row of `key`; false when there is none or its value is no `type` (reported).
+bool Fetch(Bound& q, std::string_view key, const char* type) {
+  if (!Lookup(q, key)) return false;
+  if (ValueFits(q.get(), type)) return true;
+  ReportWrongType(q.get(), key, type, /*replacing=*/false);
+  return false;
+}
+
+}  // namespace
+
 int Prefs::GetInt(std::string_view key, int defaultValue) {
   Bound q(kGet);
-  if (!Lookup(q, key) || !TypeIs(q.get(), kTypeInt)) return defaultValue;
-  if (sqlite3_column_type(q.get(), 1) != SQLITE_INTEGER) return defaultValue;
+  if (!Fetch(q, key, kTypeInt)) return defaultValue;
   const sqlite3_int64 v = sqlite3_column_int64(q.get(), 1);
   return v < INT_MIN || v > INT_MAX ? defaultValue : static_cast<int>(v);
 }
 
 float Prefs::GetFloat(std::string_view key, float defaultValue) {
   Bound q(kGet);
-  if (!Lookup(q, key) || !TypeIs(q.get(), kTypeFloat)) return defaultValue;
+  if (!Fetch(q, key, kTypeFloat)) return defaultValue;
   switch (sqlite3_column_type(q.get(), 1)) {
     case SQLITE_FLOAT:
     case SQLITE_INTEGER:
@@ -449,7 +649,7 @@ float Prefs::GetFloat(std::string_view key, float defaultValue) {
 
 std::string Prefs::GetString(std::string_view key, std::string_view defaultValue) {
   Bound q(kGet);
-  if (!Lookup(q, key) || !TypeIs(q.get(), kTypeString)) return std::string(defaultValue);
+  if (!Fetch(q, key, kTypeString)) return std::string(defaultValue);
   const unsigned char* text = sqlite3_column_text(q.get(), 1);
   if (text == nullptr) return std::string(defaultValue);
   return std::string(reinterpret_cast<const char*>(text),
@@ -507,8 +707,7 @@ Prefs::WriteGroup::~WriteGroup() {
   if (!s_store.groupBegun) return;
   s_store.groupBegun = false;
   sqlite3* db = s_store.db;
-  if (!s_store.groupDoomed &&
-      sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
+  if (!s_store.groupDoomed && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
     return;
   if (!s_store.groupDoomed)
     Log::Error(std::string("prefs: cannot commit a write group (") + sqlite3_errmsg(db) +

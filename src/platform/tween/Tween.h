@@ -69,7 +69,7 @@ C* MakePooled(A&&... args) {
     // A slab of cache-line aligned cores, handed out in address order: the frame walk then
     // reads memory front to back.
     constexpr std::size_t kStride = (sizeof(C) + 63) / 64 * 64, kSlab = 64;
-    auto* slab = static_cast<char*>(::operator new(kStride * kSlab, std::align_val_t{64}));
+    auto* slab = static_cast<char*>(::operator new (kStride* kSlab, std::align_val_t{64}));
     Slabs().push_back(slab);
     for (std::size_t i = kSlab; i-- > 0;) free.push_back(slab + i * kStride);
   }

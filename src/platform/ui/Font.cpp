@@ -54,7 +54,8 @@ std::unique_ptr<FontFace> FontFace::Load(const std::filesystem::path& file, std:
   return f;
 }
 
-std::unique_ptr<FontFace> FontFace::FromBytes(std::vector<unsigned char> bytes, std::string& error) {
+std::unique_ptr<FontFace> FontFace::FromBytes(std::vector<unsigned char> bytes,
+                                              std::string& error) {
   std::unique_ptr<FontFace> f(new FontFace());
   f->_impl->data = std::move(bytes);
   const unsigned char* d = f->_impl->data.data();

@@ -192,8 +192,8 @@ TEST_F(BoundEventTest, ListenersComeAndGoWithoutTouchingPersistentCalls) {
   e.Invoke(2);
   e.RemoveAllListeners();
   e.Invoke(3);
-  EXPECT_EQ(trace, (Trace{"door open", "token", "spy ping 1", "door open", "spy ping 2",
-                          "door open"}));
+  EXPECT_EQ(trace,
+            (Trace{"door open", "token", "spy ping 1", "door open", "spy ping 2", "door open"}));
 }
 
 TEST_F(BoundEventTest, CopyTakesPersistentCallsOnly) {

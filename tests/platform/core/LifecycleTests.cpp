@@ -89,8 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
                         r->SetEnabled(true);
                         w.Step();
                       },
-                      {"r.Awake", "r.OnEnable", "r.Start", "r.Update", "r.OnDisable",
-                       "r.OnEnable", "r.Update"}},
+                      {"r.Awake", "r.OnEnable", "r.Start", "r.Update", "r.OnDisable", "r.OnEnable",
+                       "r.Update"}},
         // A disabled component on an active object is awake but never started.
         LifecycleCase{"DisabledComponentAwakesOnly",
                       [](auto& w) {
@@ -114,8 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
                         r->transform->SetParent(nullptr);
                         w.Step();
                       },
-                      {"r.Awake", "r.OnEnable", "r.Start", "r.Update", "r.OnDisable",
-                       "r.OnEnable", "r.Update"}},
+                      {"r.Awake", "r.OnEnable", "r.Start", "r.Update", "r.OnDisable", "r.OnEnable",
+                       "r.Update"}},
         // Deactivating a parent disables the behaviours of its children.
         LifecycleCase{"DeactivateParent",
                       [](auto& w) {
@@ -127,13 +127,13 @@ INSTANTIATE_TEST_SUITE_P(
                         parent->SetActive(true);
                         w.Step();
                       },
-                      {"r.Awake", "r.OnEnable", "r.Start", "r.Update", "r.OnDisable",
-                       "r.OnEnable", "r.Update"}},
+                      {"r.Awake", "r.OnEnable", "r.Start", "r.Update", "r.OnDisable", "r.OnEnable",
+                       "r.Update"}},
         // Instantiate wakes only the copy; templates never wake.
         LifecycleCase{"Instantiate",
                       [](auto& w) {
-                        GameObject* t = GameObject::Create("t", nullptr,
-                                                           SceneManager::TemplateStore());
+                        GameObject* t =
+                            GameObject::Create("t", nullptr, SceneManager::TemplateStore());
                         t->AddComponent<Recorder>()->id = "t";
                         w.Step();
                         g_log.push_back("--");
@@ -150,8 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
                         r->onUpdate = [](Recorder* self) { Object::Destroy(self->gameObject); };
                         w.Step(3);
                       },
-                      {"r.Awake", "r.OnEnable", "a.Start", "a.Update", "a.Update",
-                       "a.OnDisable", "a.OnDestroy"}},
+                      {"r.Awake", "r.OnEnable", "a.Start", "a.Update", "a.Update", "a.OnDisable",
+                       "a.OnDestroy"}},
         // Destroy with a delay waits that much game time (10 frames of 1/60 s ≈ 0.15 s).
         LifecycleCase{"DestroyWithDelay",
                       [](auto& w) {

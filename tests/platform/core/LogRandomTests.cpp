@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -79,32 +80,86 @@ TEST(LogCapture, SilencingDecidesWhatReachesStderr) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "a\n[warning] b\n[error] c\n");
 }
 
-TEST(LogFile, AppendsPrefixedLinesAndKeepsEarlierContent) {
+// The file's lines without their leading "YYYY-MM-DD HH:MM:SS.mmm " stamp; a line without one
+// is kept whole so that the comparison fails.
+std::string Unstamped(const fs::path& file) {
+  std::ifstream in(file);
+  const std::regex stamp(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} )");
+  std::string out;
+  for (std::string line; std::getline(in, line);) out += std::regex_replace(line, stamp, "") + "\n";
+  return out;
+}
+
+TEST(LogFile, AppendsStampedPrefixedLinesAndKeepsEarlierContent) {
   char pattern[] = "/tmp/aegis-log-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
   const fs::path dir = pattern;
   const fs::path file = dir / "sub" / "aegis.log";  // the folder does not exist yet
-
-  const auto read = [&] {
-    std::ifstream in(file);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  };
   {
     Log::Capture capture;  // silent on stderr, the file still gets every line
     ASSERT_TRUE(Log::OpenFile(file));
     Log::Info("first");
     Log::Warning("second");
     // Flushed per line: visible before the file is closed.
-    EXPECT_EQ(read(), "first\n[warning] second\n");
+    EXPECT_EQ(Unstamped(file), "first\n[warning] second\n");
     Log::CloseFile();
     Log::Info("not in the file");
     ASSERT_TRUE(Log::OpenFile(file));
     Log::Error("third");
     Log::CloseFile();
   }
-  EXPECT_EQ(read(), "first\n[warning] second\n[error] third\n");
+  EXPECT_EQ(Unstamped(file), "first\n[warning] second\n[error] third\n");
+  fs::remove_all(dir);
+}
+
+TEST(LogFile, StopsAtTheCapWithOneLineSayingSo) {
+  char pattern[] = "/tmp/aegis-log-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path file = fs::path(pattern) / "aegis.log";
+  {
+    // A file left near the cap by an earlier opening: the cap counts what is there.
+    std::ofstream(file) << std::string(Log::kMaxFileBytes - 1000, 'x') << "\n";
+    Log::Capture capture;
+    ASSERT_TRUE(Log::OpenFile(file));
+    for (int i = 0; i < 100; ++i) Log::Info("a line of forty characters, give or take");
+    Log::CloseFile();
+    EXPECT_EQ(capture.Count(LogLevel::Info), 100u);  // still logged, just not to the file
+  }
+  EXPECT_LE(fs::file_size(file), Log::kMaxFileBytes);
+  // The lines that fit, then the notice as the very last line.
+  const std::string text = Unstamped(file);
+  const std::string notice = "[warning] log file is full";
+  ASSERT_NE(text.rfind(notice), std::string::npos);
+  EXPECT_EQ(text.find('\n', text.rfind(notice)), text.size() - 1);
+  EXPECT_NE(text.find("forty"), std::string::npos);
+  fs::remove_all(pattern);
+}
+
+TEST(LogFile, RotationKeepsTheLastRunsAndStartsEmpty) {
+  char pattern[] = "/tmp/aegis-log-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path dir = pattern;
+  const fs::path file = dir / "aegis.log";
+  const auto contents = [](const fs::path& p) {
+    std::ifstream in(p);
+    std::string s;
+    std::getline(in, s);
+    return s;
+  };
+  // Five runs, each writing its number; a missing middle file must not stop the shift.
+  for (int run = 1; run <= 5; ++run) {
+    EXPECT_TRUE(Log::RotateFiles(file, 3)) << run;
+    EXPECT_FALSE(fs::exists(file)) << run;
+    std::ofstream(file) << "run " << run << "\n";
+    if (run == 2) fs::remove(dir / "aegis.log.1");
+  }
+  EXPECT_EQ(contents(file), "run 5");
+  EXPECT_EQ(contents(dir / "aegis.log.1"), "run 4");
+  EXPECT_EQ(contents(dir / "aegis.log.2"), "run 3");
+  EXPECT_FALSE(fs::exists(dir / "aegis.log.3"));
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++files;
+  EXPECT_EQ(files, 3u);
   fs::remove_all(dir);
 }
 

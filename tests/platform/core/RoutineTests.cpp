@@ -71,15 +71,17 @@ struct TimedCase {
 };
 
 Routine WaitOneSecond(bool realtime, std::int64_t* doneAt) {
-  if (realtime) co_await WaitForSecondsRealtime{1.f};
-  else co_await WaitForSeconds{1.f};
+  if (realtime)
+    co_await WaitForSecondsRealtime{1.f};
+  else
+    co_await WaitForSeconds{1.f};
   *doneAt = Time::frameCount;
 }
 
 TEST_F(RoutineTest, TimedWaitsFollowTheirClockAtEachTimeScale) {
   const TimedCase cases[] = {
-      {"game time, scale 1", 1.f, false, 10},    {"game time, scale 0.5", 0.5f, false, 20},
-      {"game time, scale 0", 0.f, false, 0},     {"real time, scale 0", 0.f, true, 10},
+      {"game time, scale 1", 1.f, false, 10},   {"game time, scale 0.5", 0.5f, false, 20},
+      {"game time, scale 0", 0.f, false, 0},    {"real time, scale 0", 0.f, true, 10},
       {"real time, scale 0.5", 0.5f, true, 10},
   };
   for (const TimedCase& c : cases) {
@@ -129,8 +131,8 @@ TEST_F(RoutineTest, EachWaitResumesAtItsPlaceInTheFrame) {
   h->onFirstUpdate = [](Host* self) { self->StartCoroutine(PhaseChain(self)); };
   world.Step(3);
   PlayerLoop::RemoveHook(render);
-  const Trace expected = {"FU1", "U1",   "start1", "L1",     "R1", "FU2", "U2", "next2",
-                          "L2",  "R2",   "eof2",   "FU3",    "fixed3", "U3", "L3", "R3"};
+  const Trace expected = {"FU1", "U1", "start1", "L1",  "R1",     "FU2", "U2", "next2",
+                          "L2",  "R2", "eof2",   "FU3", "fixed3", "U3",  "L3", "R3"};
   EXPECT_EQ(trace, expected);
 }
 
@@ -143,8 +145,10 @@ TEST_F(RoutineTest, NextFrameStartedBetweenFramesResumesInTheNextOne) {
 }
 
 Routine WaitFor(bool until, const bool* flag, std::int64_t* doneAt) {
-  if (until) co_await WaitUntil{[flag] { return *flag; }};
-  else co_await WaitWhile{[flag] { return !*flag; }};
+  if (until)
+    co_await WaitUntil{[flag] { return *flag; }};
+  else
+    co_await WaitWhile{[flag] { return !*flag; }};
   *doneAt = Time::frameCount;
 }
 
@@ -367,8 +371,8 @@ TEST_F(RoutineTest, RoutinesEndWhenTheBehaviourStopsBeingLive) {
   const Case cases[] = {
       {"disabled", [](Host* h) { h->SetEnabled(false); }, 3},
       {"object deactivated", [](Host* h) { h->gameObject->SetActive(false); }, 3},
-      {"parent deactivated",
-       [](Host* h) { h->transform->parent()->gameObject->SetActive(false); }, 3},
+      {"parent deactivated", [](Host* h) { h->transform->parent()->gameObject->SetActive(false); },
+       3},
       {"object destroyed now", [](Host* h) { Object::DestroyImmediate(h->gameObject); }, 3},
       {"object destroyed", [](Host* h) { Object::Destroy(h->gameObject); }, 4},
       {"behaviour destroyed", [](Host* h) { Object::Destroy(h); }, 4},

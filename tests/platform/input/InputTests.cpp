@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Letterbox.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
@@ -97,6 +99,48 @@ TEST(Input, MouseMapsToBottomLeftPixels) {
   EXPECT_EQ(hd.pointer(), Vector2(540, 1919 - 960));
 }
 
+// Window shapes: where the portrait view sits (pixels from the bottom-left), and where a click
+// at the window's centre and one near its left edge land in the view.
+TEST(Input, PortraitViewLetterboxesIntoAnyWindowShape) {
+  const struct {
+    const char* shape;
+    int w, h;   // drawable pixels
+    float ppp;  // pixels per window point
+    ViewRect view;
+  } rows[] = {
+      {"the portrait window itself", 540, 960, 1.f, {0, 0, 540, 960}},
+      {"1366×768 laptop, landscape", 1366, 768, 1.f, {467, 0, 432, 768}},
+      {"1920×1080 fullscreen", 1920, 1080, 1.f, {656, 0, 608, 1080}},
+      {"1280×720 window", 1280, 720, 1.f, {437, 0, 405, 720}},
+      {"square", 1000, 1000, 1.f, {218, 0, 563, 1000}},
+      {"tall phone, 9:19.5, used whole", 1080, 2340, 1.f, {0, 0, 1080, 2340}},
+      {"taller than 9:21: bars above and below", 540, 1400, 1.f, {0, 70, 540, 1260}},
+      {"HiDPI landscape, 2 pixels per point", 2732, 1536, 2.f, {934, 0, 864, 1536}},
+      {"one pixel", 1, 1, 1.f, {0, 0, 1, 1}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.shape);
+    const ViewRect v = PortraitView(r.w, r.h);
+    EXPECT_EQ(v, r.view) << v.x << "," << v.y << " " << v.width << "×" << v.height;
+    // Inside the drawable, centred to the pixel, never wider than 9:16.
+    EXPECT_LE(v.x + v.width, r.w);
+    EXPECT_LE(v.y + v.height, r.h);
+    EXPECT_LE(std::abs((r.w - v.width) - 2 * v.x), 1);
+    EXPECT_LE(std::abs((r.h - v.height) - 2 * v.y), 1);
+    EXPECT_LE(v.width * 16, v.height * 9 + 16);
+
+    InputState s;
+    s.SetDrawableSize(r.w, r.h, r.ppp);
+    EXPECT_EQ(s.width(), v.width);
+    EXPECT_EQ(s.height(), v.height);
+    s.Apply(MouseMove(static_cast<int>(r.w / r.ppp / 2), static_cast<int>(r.h / r.ppp / 2)));
+    EXPECT_NEAR(s.pointer().x, v.width / 2.f, 2.f);
+    EXPECT_NEAR(s.pointer().y, v.height / 2.f, 2.f);
+    s.Apply(Finger(SDL_FINGERDOWN, 5, 0.f, 0.5f));
+    EXPECT_NEAR(s.touches()[0].position.x, -static_cast<float>(v.x), 1.f);  // in the bar
+  }
+}
+
 TEST(Input, FirstFingerDrivesThePointer) {
   InputState s;
   s.BeginFrame(0);
@@ -172,6 +216,12 @@ TEST(Input, KeysAndWindowEvents) {
   } rows[] = {
       {Key(true, SDLK_F11), WindowEventType::ToggleFullscreen},
       {[] {
+         SDL_Event e = Key(true, SDLK_RETURN);
+         e.key.keysym.mod = KMOD_LALT;
+         return e;
+       }(),
+       WindowEventType::ToggleFullscreen},
+      {[] {
          SDL_Event e{};
          e.type = SDL_QUIT;
          return e;
@@ -186,14 +236,16 @@ TEST(Input, KeysAndWindowEvents) {
     ASSERT_TRUE(w) << static_cast<int>(r.type);
     EXPECT_EQ(w->type, r.type);
   }
+  EXPECT_FALSE(s.key(KeyCode::Return)) << "Alt+Enter is not Enter for the game";
 
+  // A resize reports the portrait view inside the new window (here 600 × 800 points).
   const std::optional<WindowEvent> resized =
       s.Apply(Window(SDL_WINDOWEVENT_SIZE_CHANGED, 600, 800));
   ASSERT_TRUE(resized);
   EXPECT_EQ(resized->type, WindowEventType::Resized);
-  EXPECT_EQ(resized->width, 600);
+  EXPECT_EQ(resized->width, 450);
   EXPECT_EQ(resized->height, 800);
-  EXPECT_EQ(s.width(), 600);
+  EXPECT_EQ(s.width(), 450);
   EXPECT_EQ(s.height(), 800);
 
   // Losing focus lets go of everything held, with release edges, since the releases would

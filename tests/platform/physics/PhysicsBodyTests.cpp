@@ -55,7 +55,7 @@ struct SleepCase {
   float radius;
   float spin;  // rad/s about y, floating without gravity
   bool frozen;
-  int steps;   // of 0.02 s
+  int steps;  // of 0.02 s
   bool asleep;
 };
 
@@ -335,42 +335,49 @@ TEST_P(PhysicsShapes, RestAtTheirSizeCentreAndScale) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PhysicsShapes,
-    ::testing::Values(
-        RestCase{"TallBox", [](GameObject* g) { AddBox(g, {1, 2, 1}); }, 1.f},
-        RestCase{"BoxOffCentre",
-                 [](GameObject* g) { AddBox(g, {1, 1, 1})->SetCenter({0, 1, 0}); }, -0.5f},
-        RestCase{"BoxOnAScaledObject",
-                 [](GameObject* g) {
-                   g->transform->SetLocalScale({1, 3, 1});
-                   AddBox(g, {1, 1, 1});
-                 },
-                 1.5f},
-        RestCase{"Sphere", [](GameObject* g) { AddSphere(g, 0.3f); }, 0.3f},
-        RestCase{"CapsuleLyingAlongX",
-                 [](GameObject* g) {
-                   auto* c = g->AddComponent<CapsuleCollider>();
-                   c->SetDirection(0);
-                   c->SetRadius(0.25f);
-                   c->SetHeight(2.f);
-                 },
-                 0.25f},
-        RestCase{"CapsuleLyingAlongZScaled",
-                 [](GameObject* g) {
-                   g->transform->SetLocalScale({2, 2, 1});
-                   auto* c = g->AddComponent<CapsuleCollider>();
-                   c->SetDirection(2);
-                   c->SetRadius(0.25f);
-                   c->SetHeight(2.f);
-                 },
-                 0.5f},
-        RestCase{"ConvexHull",
-                 [](GameObject* g) {
-                   auto* m = g->AddComponent<MeshCollider>();
-                   m->SetConvex(true);
-                   m->SetMesh(CubeCorners(), {});
-                 },
-                 0.51f},  // the hull keeps a 1 cm margin outside
-        RestCase{"SphereOnTriangles", [](GameObject* g) { AddSphere(g, 0.3f); }, 0.3f, true}),
+    ::testing::Values(RestCase{"TallBox",
+                               [](GameObject* g) {
+                                 AddBox(g, {1, 2, 1});
+                               },
+                               1.f},
+                      RestCase{"BoxOffCentre",
+                               [](GameObject* g) {
+                                 AddBox(g, {1, 1, 1})->SetCenter({0, 1, 0});
+                               },
+                               -0.5f},
+                      RestCase{"BoxOnAScaledObject",
+                               [](GameObject* g) {
+                                 g->transform->SetLocalScale({1, 3, 1});
+                                 AddBox(g, {1, 1, 1});
+                               },
+                               1.5f},
+                      RestCase{"Sphere", [](GameObject* g) { AddSphere(g, 0.3f); }, 0.3f},
+                      RestCase{"CapsuleLyingAlongX",
+                               [](GameObject* g) {
+                                 auto* c = g->AddComponent<CapsuleCollider>();
+                                 c->SetDirection(0);
+                                 c->SetRadius(0.25f);
+                                 c->SetHeight(2.f);
+                               },
+                               0.25f},
+                      RestCase{"CapsuleLyingAlongZScaled",
+                               [](GameObject* g) {
+                                 g->transform->SetLocalScale({2, 2, 1});
+                                 auto* c = g->AddComponent<CapsuleCollider>();
+                                 c->SetDirection(2);
+                                 c->SetRadius(0.25f);
+                                 c->SetHeight(2.f);
+                               },
+                               0.5f},
+                      RestCase{"ConvexHull",
+                               [](GameObject* g) {
+                                 auto* m = g->AddComponent<MeshCollider>();
+                                 m->SetConvex(true);
+                                 m->SetMesh(CubeCorners(), {});
+                               },
+                               0.51f},  // the hull keeps a 1 cm margin outside
+                      RestCase{"SphereOnTriangles", [](GameObject* g) { AddSphere(g, 0.3f); }, 0.3f,
+                               true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PhysicsBodies, DataFilesNameFieldsWithoutUnderscores) {

@@ -185,8 +185,8 @@ TEST(PhysicsTriggers, ThrowingCallbacksAreReportedAndOthersStillHear) {
   EXPECT_EQ(log.Count(LogLevel::Error), 3u);  // the zone's enter, the ball's enter and landing
   EXPECT_TRUE(log.Contains(LogLevel::Error,
                            "Exception in OnTriggerEnter of ThrowsOnContact on 'Zone': bad zone"));
-  EXPECT_TRUE(log.Contains(LogLevel::Error,
-                           "Exception in OnCollisionEnter of ThrowsOnContact on 'Ball': bad floor"));
+  EXPECT_TRUE(log.Contains(
+      LogLevel::Error, "Exception in OnCollisionEnter of ThrowsOnContact on 'Ball': bad floor"));
 }
 
 TEST(PhysicsTriggers, TriggerOnASolidBodyRidesAlongAtItsOffset) {

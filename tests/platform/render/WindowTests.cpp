@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/ScreenCapture.h"
+#include "platform/render/Window.h"
 #include "support/TestWorld.h"
 
 namespace aegis {
@@ -36,6 +38,60 @@ struct Image {
     return Color(rgb[i] / 255.f, rgb[i + 1] / 255.f, rgb[i + 2] / 255.f);
   }
 };
+
+// Where a first window goes, for the screens a player has. Usable areas leave room for panels.
+TEST(WindowPlacement, TheFirstWindowFitsTheScreenItOpensOn) {
+  const DisplayArea laptop{0, 0, 1366, 740};       // 1366 × 768 under a 28 px panel
+  const DisplayArea monitor{1366, 0, 1920, 1050};  // a second screen to its right
+  const struct {
+    const char* situation;
+    int width, height;
+    std::optional<std::pair<int, int>> position;
+    std::vector<DisplayArea> displays;
+    WindowPlacement want;
+  } rows[] = {
+      {"no size on the laptop: portrait, as tall as fits, centred",
+       0,
+       0,
+       {},
+       {laptop},
+       {488, 24, 389, 692}},
+      {"no size on the big monitor: the full 540 × 960", 0, 0, {}, {monitor}, {2056, 45, 540, 960}},
+      {"a remembered place off the top of the screen comes down",
+       540,
+       960,
+       {{400, -96}},
+       {laptop},
+       {400, 24, 389, 692}},
+      {"a place on the monitor stays there",
+       540,
+       960,
+       {{2000, 40}},
+       {laptop, monitor},
+       {2000, 40, 540, 960}},
+      {"a place on a monitor since unplugged moves to the laptop",
+       540,
+       960,
+       {{2000, 40}},
+       {laptop},
+       {977, 24, 389, 692}},
+      {"a landscape --size keeps its shape, shrunk to fit",
+       1600,
+       900,
+       {},
+       {laptop},
+       {68, 24, 1230, 692}},
+      {"no displays known: the request as it is", 640, 480, {}, {}, {0, 0, 640, 480}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.situation);
+    const WindowPlacement p = Window::Fit(r.width, r.height, r.position, r.displays);
+    EXPECT_EQ(p.x, r.want.x);
+    EXPECT_EQ(p.y, r.want.y);
+    EXPECT_EQ(p.width, r.want.width);
+    EXPECT_EQ(p.height, r.want.height);
+  }
+}
 
 class RenderWindow : public ::testing::Test {
  protected:

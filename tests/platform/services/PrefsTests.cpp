@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <filesystem>
@@ -185,7 +186,11 @@ TEST_F(PrefsTest, TypedValuesInMemoryOnDiskAndAfterReopen) {
     SCOPED_TRACE("reopened");
     CheckEntries();
   }
-  EXPECT_TRUE(capture.lines().empty());
+  // Each mismatched key is reported once per opening of the store, naming the key; nothing else.
+  EXPECT_EQ(capture.lines().size(), 3 * Entries().size());
+  EXPECT_EQ(capture.Count(LogLevel::Warning), capture.lines().size());
+  for (const Entry& e : Entries())
+    EXPECT_TRUE(capture.Contains(LogLevel::Warning, "key '"s + e.key + "'")) << e.key;
   EXPECT_TRUE(DamagedFiles().empty());
 }
 
@@ -357,15 +362,15 @@ TEST_P(PrefsWriteGroup, KeepsAllOrNone) {
   EXPECT_TRUE(capture.lines().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ends, PrefsWriteGroup,
-    testing::Values(GroupEnd{"Completed", false, false, false, true},
-                    GroupEnd{"CompletedNested", false, false, true, true},
-                    GroupEnd{"KilledMidGroup", true, false, false, false},
-                    GroupEnd{"KilledMidNestedGroup", true, false, true, false},
-                    GroupEnd{"ThrownMidGroup", false, true, false, false},
-                    GroupEnd{"ThrownMidNestedGroup", false, true, true, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ends, PrefsWriteGroup,
+                         testing::Values(GroupEnd{"Completed", false, false, false, true},
+                                         GroupEnd{"CompletedNested", false, false, true, true},
+                                         GroupEnd{"KilledMidGroup", true, false, false, false},
+                                         GroupEnd{"KilledMidNestedGroup", true, false, true, false},
+                                         GroupEnd{"ThrownMidGroup", false, true, false, false},
+                                         GroupEnd{"ThrownMidNestedGroup", false, true, true,
+                                                  false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Closing the store with a group open (the last-resort exit) rolls it back; the group's end
 // afterwards touches nothing, and the store takes new writes.
@@ -449,8 +454,6 @@ TEST_F(PrefsTest, DamagedStoreIsMovedAsideWithOneErrorAndAFreshStoreWorks) {
        [](const fs::path& db) {
          MakeDatabase(db, "CREATE TABLE prefs(a INTEGER, b TEXT); INSERT INTO prefs VALUES(1,'x')");
        }},
-      {"valid database, other tables",
-       [](const fs::path& db) { MakeDatabase(db, "CREATE TABLE scores(id INTEGER PRIMARY KEY)"); }},
       {"our store with a clobbered page",
        [](const fs::path& db) {
          Prefs::Open(db.parent_path());
@@ -481,8 +484,9 @@ TEST_F(PrefsTest, DamagedStoreIsMovedAsideWithOneErrorAndAFreshStoreWorks) {
     EXPECT_NE(line.message.find(DbFile().string() + " is damaged"), std::string::npos)
         << line.message;
 
+    // Only what was there before: the -wal/-shm files SQLite made while looking are not moved.
     const std::vector<std::string> damaged = DamagedFiles();
-    ASSERT_GE(damaged.size(), 1u);
+    ASSERT_EQ(damaged.size(), c.garbageWal ? 2u : 1u);
     EXPECT_TRUE(IsTimestampedName(damaged[0])) << damaged[0];
     EXPECT_NE(line.message.find((_dir / damaged[0]).string()), std::string::npos) << line.message;
     EXPECT_TRUE(ReadFile(_dir / damaged[0]) == original) << "moved file differs from the original";
@@ -498,6 +502,185 @@ TEST_F(PrefsTest, DamagedStoreIsMovedAsideWithOneErrorAndAFreshStoreWorks) {
     ASSERT_TRUE(Prefs::Open(_dir));
     EXPECT_EQ(Prefs::GetInt("after"), 1);
     EXPECT_EQ(capture.lines().size(), 1u);  // the new store opened cleanly
+  }
+}
+
+// ---- versions and upgrades ----
+
+int UserVersionOf(const fs::path& p) {
+  sqlite3* db = nullptr;
+  int v = -1;
+  if (sqlite3_open_v2(p.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+      v = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+  return v;
+}
+
+// First column of the first row of `sql` in the file, as text ("" when none).
+std::string QueryFile(const fs::path& p, const char* sql) {
+  sqlite3* db = nullptr;
+  std::string out;
+  if (sqlite3_open_v2(p.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+      if (const unsigned char* t = sqlite3_column_text(st, 0))
+        out = reinterpret_cast<const char*>(t);
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+  return out;
+}
+
+// A store as builds before schema versions wrote it, with a player's progress, plus a table
+// and an index of someone else's.
+constexpr const char* kVersion0Store =
+    "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, "
+    "type TEXT NOT NULL CHECK(type IN ('int','float','string')), value) WITHOUT ROWID;"
+    "INSERT INTO prefs VALUES('LevelIndex','int',7),('Coins','int',1250),"
+    "('Volume','float',0.5),('Skin','string','gold');"
+    "CREATE TABLE notes(id INTEGER PRIMARY KEY, text TEXT);"
+    "INSERT INTO notes(text) VALUES('keep me');"
+    "CREATE INDEX notes_text ON notes(text);"
+    "CREATE INDEX prefs_type ON prefs(type);";
+
+TEST_F(PrefsTest, UpgradesAVersion0StoreKeepingProgressExtraTablesAndACopy) {
+  MakeDatabase(DbFile(), kVersion0Store);
+  ASSERT_EQ(UserVersionOf(DbFile()), 0);
+  {
+    Log::Capture capture;
+    ASSERT_TRUE(Prefs::Open(_dir));
+    EXPECT_TRUE(capture.lines().empty());
+  }
+  EXPECT_EQ(Prefs::GetInt("LevelIndex"), 7);
+  EXPECT_EQ(Prefs::GetInt("Coins"), 1250);
+  EXPECT_EQ(Prefs::GetFloat("Volume"), 0.5f);
+  EXPECT_EQ(Prefs::GetString("Skin"), "gold");
+  EXPECT_TRUE(Prefs::SetInt("Coins", 1300));
+  Prefs::Close();
+
+  EXPECT_GE(UserVersionOf(DbFile()), 1);
+  EXPECT_TRUE(DamagedFiles().empty());
+  // The other tables and indexes are still there, untouched.
+  EXPECT_EQ(QueryFile(DbFile(), "SELECT text FROM notes"), "keep me");
+  EXPECT_EQ(QueryFile(DbFile(),
+                      "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND "
+                      "name IN ('notes_text', 'prefs_type')"),
+            "2");
+  // The copy is the store as it was before the upgrade.
+  const fs::path copy = _dir / "prefs.db.bak-v0";
+  ASSERT_TRUE(fs::exists(copy));
+  EXPECT_EQ(UserVersionOf(copy), 0);
+  EXPECT_EQ(QueryFile(copy, "SELECT value FROM prefs WHERE key = 'Coins'"), "1250");
+
+  // Opening the upgraded store again changes nothing and copies nothing.
+  const auto copyTime = fs::last_write_time(copy);
+  Log::Capture capture;
+  ASSERT_TRUE(Prefs::Open(_dir));
+  EXPECT_TRUE(capture.lines().empty());
+  EXPECT_EQ(Prefs::GetInt("Coins"), 1300);
+  EXPECT_EQ(fs::last_write_time(copy), copyTime);
+}
+
+TEST_F(PrefsTest, KeepsTheTwoNewestCopiesAndOpensStoresOfLaterVersions) {
+  // Copies left by earlier upgrades, the older first.
+  WriteFile(_dir / "prefs.db.bak-v5", "older copy");
+  WriteFile(_dir / "prefs.db.bak-v6", "newer copy");
+  fs::last_write_time(_dir / "prefs.db.bak-v5",
+                      fs::last_write_time(_dir / "prefs.db.bak-v6") - std::chrono::hours(1));
+  MakeDatabase(DbFile(), kVersion0Store);
+  ASSERT_TRUE(Prefs::Open(_dir));
+  Prefs::Close();
+  EXPECT_TRUE(fs::exists(_dir / "prefs.db.bak-v0"));
+  EXPECT_TRUE(fs::exists(_dir / "prefs.db.bak-v6"));
+  EXPECT_FALSE(fs::exists(_dir / "prefs.db.bak-v5"));
+
+  // A store a later build wrote is used as it is, its version left alone.
+  MakeDatabase(DbFile(), "PRAGMA user_version = 99; CREATE TABLE later_feature(x)");
+  Log::Capture capture;
+  ASSERT_TRUE(Prefs::Open(_dir));
+  EXPECT_TRUE(capture.lines().empty());
+  EXPECT_EQ(Prefs::GetInt("LevelIndex"), 7);
+  Prefs::Close();
+  EXPECT_EQ(UserVersionOf(DbFile()), 99);
+  EXPECT_TRUE(DamagedFiles().empty());
+}
+
+TEST_F(PrefsTest, AValueOfTheWrongTypeIsReportedOnceBeforeItIsReplaced) {
+  MakeDatabase(DbFile(),
+               "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, "
+               "type TEXT NOT NULL CHECK(type IN ('int','float','string')), value) WITHOUT ROWID;"
+               "INSERT INTO prefs VALUES('Coins','string','1250'),('Level','int','seven');");
+  ASSERT_TRUE(Prefs::Open(_dir));
+  Log::Capture capture;
+  EXPECT_EQ(Prefs::GetInt("Level", -1), -1);  // tagged int, holds text
+  EXPECT_EQ(Prefs::GetInt("Level", -1), -1);
+  EXPECT_TRUE(Prefs::SetInt("Coins", 5));  // never read: reported as it is replaced
+  EXPECT_TRUE(Prefs::SetInt("Coins", 6));
+  EXPECT_EQ(Prefs::GetInt("Coins"), 6);
+  ASSERT_EQ(capture.lines().size(), 2u);
+  EXPECT_TRUE(capture.Contains(LogLevel::Warning, "key 'Level'"));
+  EXPECT_TRUE(capture.Contains(LogLevel::Warning, "'seven'"));
+  EXPECT_TRUE(capture.Contains(LogLevel::Warning, "key 'Coins' holds a string value"));
+  EXPECT_TRUE(capture.Contains(LogLevel::Warning, "'1250'"));
+}
+
+// Stores the game may not use are reported as such and left exactly where they are.
+TEST_F(PrefsTest, AStoreThatCannotBeOpenedIsNeverCalledDamaged) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& dir)> setUp;
+    bool needsNonRoot;  // permission bits do not stop root
+    const char* said;
+  };
+  const Case cases[] = {
+      {"the store's name is taken by a folder",
+       [](const fs::path& dir) { fs::create_directories(dir / "prefs.db" / "inside"); }, false,
+       "prefs.db"},
+      {"a store of another owner's mode 0600, unreadable",
+       [](const fs::path& dir) {
+         MakeDatabase(dir / "prefs.db", kVersion0Store);
+         fs::permissions(dir / "prefs.db", fs::perms::none);
+       },
+       true, "may not read and write"},
+      {"a read-only empty folder",
+       [](const fs::path& dir) {
+         fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+       },
+       true, "may not write in folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.needsNonRoot && geteuid() == 0) continue;
+    Prefs::Close();
+    const fs::path dir = _dir / "case";
+    fs::create_directories(dir);
+    c.setUp(dir);
+    std::vector<std::string> before;
+    for (const auto& e : fs::directory_iterator(dir)) before.push_back(e.path().string());
+
+    Log::Capture capture;
+    EXPECT_FALSE(Prefs::Open(dir));
+    EXPECT_EQ(capture.Count(LogLevel::Error), 1u);
+    EXPECT_TRUE(capture.Contains(LogLevel::Error, c.said));
+    EXPECT_FALSE(capture.Contains(LogLevel::Error, "damaged"));
+    EXPECT_TRUE(Prefs::FilePath().empty());
+    EXPECT_TRUE(Prefs::SetInt("k", 2));  // plays from memory
+    EXPECT_EQ(Prefs::GetInt("k"), 2);
+
+    fs::permissions(dir, fs::perms::owner_all);
+    std::vector<std::string> after;
+    for (const auto& e : fs::directory_iterator(dir)) after.push_back(e.path().string());
+    EXPECT_EQ(after, before);
+    Prefs::Close();
+    std::error_code ec;
+    fs::permissions(dir / "prefs.db", fs::perms::owner_all, ec);
+    fs::remove_all(dir);
   }
 }
 
