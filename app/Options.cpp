@@ -63,7 +63,7 @@ const char* UsageText() {
          "  --seconds S         stop after S seconds of frames\n"
          "  --seed N            seed of the random stream\n"
          "  --quality Q         low, medium or high (MSAA, shadows, particles); remembered\n"
-         "  --scene NAME        start in that scene (default: scene 1 of the build list)\n"
+         "  --scene NAME        start in that scene (default: the boot scene, scene 0)\n"
          "  --assets DIR        resource folder (default: assets/ beside the program or source)\n"
          "  --data-dir DIR      folder of the preference store, logs and analytics\n"
          "  --screenshot PATH   save a PNG of the last frame\n"

@@ -54,11 +54,10 @@ bool SceneExists(const std::string& name) {
   return std::filesystem::is_regular_file(Resources::Root() / "Scenes" / (name + ".json"), ec);
 }
 
-// Until the boot scene has its content, a run starts in the game scene (scene 1).
+// A run starts in the boot scene (scene 0), which asks for consent and loads the game scene.
 std::string StartScene(const app::Options& opt) {
   if (!opt.scene.empty()) return opt.scene;
   const auto& scenes = SceneManager::BuildList();
-  if (scenes.size() > 1) return scenes[1];
   return scenes.empty() ? std::string() : scenes[0];
 }
 

@@ -30,6 +30,10 @@ ROOT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "..", "assets")
 # Barricades standing in an arena that has room for them (tools/arenas.py uses the same number).
 BARRICADES = 3
 BARRICADE_PRICE = 30  # coins, at the start popup
+# What a win pays (the win popup's CostPerSaving) and the civilians of a tutorial arena: the
+# first theme priced in coins must be within reach of the two tutorial wins.
+COINS_PER_SAVING = 15
+TUTORIAL_CIVILIANS = 3
 
 # Themes in the order of the configuration; the first is the fresh-install theme. `tint` pulls
 # every skin colour towards the theme's light, `trim` is the theme's extra piece on the shield.
@@ -44,7 +48,7 @@ THEMES = [
 # Store items of the themes: how each is opened.
 THEME_ITEMS = {
     "Meadow": {"lockType": "None", "priceValue": 0, "isStartLocked": False},
-    "Desert": {"lockType": "Crystals", "priceValue": 150, "isStartLocked": True},
+    "Desert": {"lockType": "Crystals", "priceValue": 75, "isStartLocked": True},
     "Winter": {"lockType": "LevelProgressCountNotStore", "priceValue": 6, "isStartLocked": True},
 }
 
@@ -227,10 +231,18 @@ def main():
         item = THEME_ITEMS[t["name"]]
         icon = "Textures/Store/%s.png" % t["name"]
         theme_icon(icon, *t["icon"])
+        preview = "Templates/Store/Preview%s.json" % t["name"]
+        write_json(preview, {"objects": [{
+            "id": "root", "name": "Preview" + t["name"],
+            "components": [{"$type": "RectTransform", "sizeDelta": [420, 420]},
+                           {"$type": "Image", "sprite": "@" + icon[:-4], "preserveAspect": True,
+                            "raycastTarget": False}]}]},
+                   "The store's large picture of the %s theme; made by tools/economy.py." % t["name"])
         write_json("Store/Theme%s.json" % t["name"],
                    {"$type": "StoreVisualData", "id": t["name"].lower(), "LockedElementType": "Theme",
                     "lockType": item["lockType"], "priceValue": item["priceValue"],
                     "isStartLocked": item["isStartLocked"], "iconSmall": "@" + icon[:-4],
+                    "storeVisual": "@" + preview[:-5],
                     "needDescription": True,
                     "descriptionText": "%s theme" % t["name"], "data": "@Visuals/" + t["name"]},
                    "Store item of the %s theme; made by tools/economy.py." % t["name"])
@@ -241,6 +253,11 @@ def main():
     if not any(i["lockType"] in ("Crystals", "ADS") and i["priceValue"] > 0
                for i in THEME_ITEMS.values()):
         problems.append("no theme item is priced in coins")
+    two_wins = 2 * COINS_PER_SAVING * TUTORIAL_CIVILIANS
+    if not any(i["lockType"] in ("Crystals", "ADS") and 0 < i["priceValue"] <= two_wins
+               for i in THEME_ITEMS.values()):
+        problems.append("no coin theme is affordable after the two tutorial wins (%d coins)"
+                        % two_wins)
 
     # ---- skins ----
     band = "Materials/Skins/DesertBand"
@@ -292,9 +309,10 @@ def main():
         problems.append("a skin takes %.3f wins; make it a whole number" % wins)
 
     # ---- currencies and the barricade upgrade ----
-    write_json("Economy/Coins.json", {"$type": "Currency", "StartCount": 0,
+    write_json("Economy/Coins.json", {"$type": "CoinsCurrency", "StartCount": 0,
                                       "ShopIcon": "@Textures/UI/Coin"},
-               "The soft coin: paid by wins, spent on barricades; made by tools/economy.py.")
+               "The coin: paid by wins, spent on barricades and store items (one balance with the "
+               "store's); made by tools/economy.py.")
     write_json("Economy/EnemyKills.json", {"$type": "Currency", "StartCount": 0},
                "Enemies killed; made by tools/economy.py.")
     coin = "Textures/UI/Coin.png"

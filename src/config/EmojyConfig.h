@@ -5,17 +5,18 @@
 #include <vector>
 
 #include "config/ObjectConfig.h"
+#include "platform/render/Texture2D.h"  // Sprite.h needs it complete
+#include "platform/ui/Sprite.h"
 
 namespace aegis {
 
 class EmojyConfig : public ObjectConfig {
  public:
   int stackSize = 3;
-  // Pictures; Object until the UI layer has its sprite asset.
-  std::vector<Ref<Object>> popup;
-  std::vector<Ref<Object>> stepThree;
-  std::vector<Ref<Object>> stepFour;
-  std::vector<Ref<Object>> returnPillow;
+  std::vector<Ref<Sprite>> popup;
+  std::vector<Ref<Sprite>> stepThree;
+  std::vector<Ref<Sprite>> stepFour;
+  std::vector<Ref<Sprite>> returnPillow;
 
   BOOST_DESCRIBE_CLASS(EmojyConfig, (ObjectConfig),
                        (stackSize, popup, stepThree, stepFour, returnPillow), (), ())

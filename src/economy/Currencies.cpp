@@ -2,6 +2,7 @@
 #include <cmath>
 #include <string>
 
+#include "economy/CoinsCurrency.h"
 #include "economy/CurrencyChecker.h"
 #include "economy/CurrencyStorage.h"
 #include "economy/CurrencyTweener.h"
@@ -74,7 +75,46 @@ void CurrencyStorage::SetCoinsCount(double value) {
     return;
   }
   if (value == 0) value = 0;  // no "-0"
-  Prefs::SetString(Key, FormatNumber(value));
+  const double before = CoinsCount();
+  if (Prefs::SetString(Key, FormatNumber(value))) CoinsChanged.Invoke(before, value);
+}
+
+// ---- CoinsCurrency ----
+
+namespace {
+int WholeCoins(double coins) {
+  if (!(coins > 0)) return 0;
+  if (coins >= 2147483647.0) return 2147483647;
+  return static_cast<int>(std::floor(coins));
+}
+}  // namespace
+
+CoinsCurrency::CoinsCurrency() {
+  CurrencyStorage::CoinsChanged.Add(this, &CoinsCurrency::OnCoinsChanged);
+}
+
+CoinsCurrency::~CoinsCurrency() {
+  CurrencyStorage::CoinsChanged.Remove(this, &CoinsCurrency::OnCoinsChanged);
+}
+
+int CoinsCurrency::Count() const { return WholeCoins(CurrencyStorage::CoinsCount()); }
+
+void CoinsCurrency::SetCount(int value) { CurrencyStorage::SetCoinsCount(value < 0 ? 0 : value); }
+
+void CoinsCurrency::OnCoinsChanged(double before, double after) {
+  InvokeCountChangeEvent(ClampToInt(std::int64_t{WholeCoins(after)} - WholeCoins(before)));
+}
+
+void CoinsCurrency::OnLoaded() {
+  const std::string key = PrefsKey();
+  if (!Prefs::HasKey(key)) return;
+  const int old = ReadStoredInt(key, 0);
+  // Both writes or neither: a kill in between must not pay the old balance twice or lose it.
+  Prefs::WriteGroup fold;
+  if (old > 0) CurrencyStorage::SetCoinsCount(CurrencyStorage::CoinsCount() + old);
+  Prefs::DeleteKey(key);
+  Log::Info("\"" + key + "\": " + std::to_string(old) + " coins joined \"" + CurrencyStorage::Key +
+            "\"");
 }
 
 // ---- CurrencyChecker ----
@@ -135,6 +175,11 @@ void CurrencyTweener::Show(int value) {
   if (Text* t = CountText.get()) t->SetText(std::to_string(value));
 }
 
+void CurrencyTweener::ShowFrom(int value) {
+  Show(value);
+  OnCountChanged(0);
+}
+
 void CurrencyTweener::OnCountChanged(int) {
   Currency* c = LookingCurrency.get();
   if (!c) return;
@@ -160,5 +205,6 @@ void CurrencyTweener::OnCountChanged(int) {
 AEGIS_REGISTER_CLASS(aegis::Currency);
 AEGIS_REGISTER_CLASS(aegis::LimitedCurrency);
 AEGIS_REGISTER_CLASS(aegis::RuntimeCurrency);
+AEGIS_REGISTER_CLASS(aegis::CoinsCurrency);
 AEGIS_REGISTER_CLASS(aegis::CurrencyChecker);
 AEGIS_REGISTER_CLASS(aegis::CurrencyTweener);

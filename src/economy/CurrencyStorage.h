@@ -3,6 +3,8 @@
 // way on any machine.
 #pragma once
 
+#include "platform/core/Event.h"
+
 namespace aegis {
 
 class CurrencyStorage {
@@ -13,6 +15,9 @@ class CurrencyStorage {
   static double CoinsCount();
   // No lower bound. A value that is not finite is refused with an error line.
   static void SetCoinsCount(double value);
+
+  // Every stored change: the balance before and after.
+  inline static Event<double, double> CoinsChanged;
 };
 
 }  // namespace aegis

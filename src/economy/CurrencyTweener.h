@@ -16,6 +16,9 @@ class CurrencyTweener : public Behaviour {
   Ref<Text> CountText;
 
   int Shown() const { return _value; }
+  // Shows `value` now and runs the number to the current balance over Duration (a popup that
+  // paid before its counter woke shows the pay counting up).
+  void ShowFrom(int value);
 
   void OnEnable() override;
   void OnDisable() override;

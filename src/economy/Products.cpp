@@ -96,6 +96,8 @@ bool Product::CanBuy() { return Price && Price->CanBuy() && !IsUnlock(); }
 bool Product::TryBuy() {
   if (!IsComplete("Product")) return false;
   if (!CanBuy() || !Reward->CanGrant()) return false;
+  // Paid and granted together: a kill in between never takes the price for nothing.
+  Prefs::WriteGroup purchase;
   Price->Buy();
   Reward->TakeReward();
   return true;
@@ -119,8 +121,11 @@ bool MonoProduct::CanPayAndGrant() const {
 void MonoProduct::Buy() {
   if (!Product.IsComplete(GetName() + "/MonoProduct")) return;
   if (!CanPayAndGrant()) return;
-  Product.Price->Buy();
-  Product.Reward->TakeReward();
+  {
+    Prefs::WriteGroup purchase;
+    Product.Price->Buy();
+    Product.Reward->TakeReward();
+  }
   Events.Buy.Invoke();
 }
 
@@ -163,6 +168,8 @@ bool UpgradableShopItem::TryBuy() {
     return false;
   }
   if (BoughtOut()) return false;
+  // The step bought and the ladder's count land together.
+  Prefs::WriteGroup purchase;
   if (!GetProduct()->TryBuy()) return false;
   Prefs::SetInt(PrefsKey(), SaturatingAdd(LastProductIndex(), 1));
   return true;

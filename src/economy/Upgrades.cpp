@@ -86,6 +86,8 @@ void SavingBarages::AddBarage() {
   const int objects = static_cast<int>(Objects.size());
   int n = BoughtCount() + 1;
   if (n > objects) n = objects;
+  // The bought count and the upgrade level agree even if the game is killed here.
+  Prefs::WriteGroup barricade;
   Prefs::SetInt(SaveKey, n);
   if (_container)
     _container->SetCurrentUpgradeIndex(n);

@@ -4,6 +4,7 @@
 #include "audio/SoundPlayer.h"
 #include "economy/CurrencyStorage.h"
 #include "economy/StoredValues.h"
+#include "game/NumberText.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Instantiate.h"
 #include "platform/core/Log.h"
@@ -168,6 +169,8 @@ void LockedHandlerBase::ShowAtLockedE(const std::function<void()>& endaction) {
     SetVisualAsSelectedE();
     return;
   }
+  // The coins paid and the item unlocked land together.
+  Prefs::WriteGroup purchase;
   switch (item->lockType) {
     case LockType::None:
     case LockType::LevelProgressCountNotStore:
@@ -339,19 +342,6 @@ void StoreDescription::UpdateText(const std::string& text) {
   if (Text* t = _textField.get()) t->SetText(text);
 }
 
-void StorePopup::SetVisual(GameObject* prefab) {
-  if (StoreVisualizer* v = _visualizer.get()) v->SetVisual(prefab);
-}
-void StorePopup::ShowDescription(const std::string& text) {
-  if (StoreDescription* d = _description.get()) {
-    d->UpdateText(text);
-    d->Show();
-  }
-}
-void StorePopup::HideDescription() {
-  if (StoreDescription* d = _description.get()) d->Hide();
-}
-
 void StoreElementButton::Init(StorePanelController* controller) { _controller = controller; }
 
 void StoreElementButton::SetParameters(UnlockableItemData* item, LockedHandlerBase* handler) {
@@ -361,6 +351,12 @@ void StoreElementButton::SetParameters(UnlockableItemData* item, LockedHandlerBa
   if (item->IsLocked()) {
     if (GameObject* l = _locker.get()) l->SetActive(true);
     if (Image* i = _icon.get()) i->gameObject->SetActive(false);
+    if (Text* t = _lockLabel.get()) {
+      const bool earned = item->lockType == LockType::LevelProgressCount ||
+                          item->lockType == LockType::LevelProgressCountNotStore;
+      t->SetText(earned ? std::to_string(item->Progress()) + "/" + std::to_string(item->priceValue)
+                        : std::to_string(item->priceValue));
+    }
     return;
   }
   if (GameObject* l = _locker.get()) l->SetActive(false);
@@ -422,6 +418,201 @@ void StorePanelController::Init(StorePopup* store, LockedHandlerBase* data) {
 void StorePanelController::UpdateSelected() {
   for (const Ref<StoreElementButton>& b : _buttons)
     if (StoreElementButton* button = b.get()) button->ShowSelected();
+}
+
+// ---- StorePopup ----
+
+namespace {
+bool PaidWithCoins(LockType t) { return t == LockType::Crystals || t == LockType::ADS; }
+bool EarnedByPlaying(LockType t) {
+  return t == LockType::LevelProgressCount || t == LockType::LevelProgressCountNotStore;
+}
+std::string Coins(double v) { return FormatNumber(v); }
+}  // namespace
+
+LockedHandlerBase* StorePopup::ActivateHandler(LockedElement category) {
+  if (category == LockedElement::Theme) return VisualHandler::Instance.get();
+  return nullptr;
+}
+
+void StorePopup::OnAwake() {
+  // No advertising service: the advert button never shows.
+  if (Button* ads = _buttons.adsButton.get()) ads->gameObject->SetActive(false);
+  onClose.AddListener([self = Ref<StorePopup>(this)] {
+    if (StorePopup* p = self.get()) p->Unsubscribe();
+  });
+}
+
+void StorePopup::OnStart() {
+  // A category nobody serves has no tab.
+  for (StorePanel& panel : _panels) {
+    if (ActivateHandler(panel.elementType)) continue;
+    Log::Warning(GetName() + ": no handler serves " + LockedElementName(panel.elementType) +
+                 "; its tab is left out");
+    if (Image* i = panel.image.get()) i->gameObject->SetActive(false);
+    if (StorePanelController* c = panel.root.get()) c->Hide();
+  }
+  int first = -1;
+  for (const StorePanel& panel : _panels)
+    if (ActivateHandler(panel.elementType)) {
+      first = panel.id;
+      break;
+    }
+  if (first < 0) {
+    Log::Error(GetName() + ": no tab has a handler; the store shows nothing to buy");
+  } else {
+    SetSelected(first);
+  }
+  UpdateCrystalCount();
+  LockedHandlerBase::UpdateVisual.Add(this, &StorePopup::HandleUpdate);
+  CurrencyStorage::CoinsChanged.Add(this, &StorePopup::OnCoinsChanged);
+  _subscribed = true;
+}
+
+void StorePopup::Unsubscribe() {
+  if (!_subscribed) return;
+  _subscribed = false;
+  LockedHandlerBase::UpdateVisual.Remove(this, &StorePopup::HandleUpdate);
+  CurrencyStorage::CoinsChanged.Remove(this, &StorePopup::OnCoinsChanged);
+}
+
+void StorePopup::SetSelected(int number) {
+  _numberOfSelected = number;
+  for (StorePanel& panel : _panels) {
+    const bool selected = panel.id == number;
+    if (Image* i = panel.image.get())
+      i->sprite = selected ? panel.selectedSprite : panel.staticSprite;
+    StorePanelController* controller = panel.root.get();
+    if (!selected) {
+      if (controller) controller->Hide();
+      continue;
+    }
+    LockedHandlerBase* handler = ActivateHandler(panel.elementType);
+    if (controller) {
+      controller->Show();
+      if (handler) controller->Init(this, handler);
+    } else {
+      Log::Error(GetName() + ": tab " + std::to_string(panel.id) + " has no panel");
+    }
+    _selectedElementType = panel.elementType;
+  }
+  UpdateCrystalCount();
+  UpdateBuyButton();
+  SoundPlayer::PlaySoundFx("Click");
+}
+
+void StorePopup::HandleUpdate(LockedElement) { UpdateCrystalCount(); }
+
+void StorePopup::UpdateCrystalCount() {
+  if (Text* t = _crystalCount.get()) t->SetText(Coins(CurrencyStorage::CoinsCount()));
+  if (!_offeredId.empty()) UpdateBuyButton();  // affordability follows the balance
+}
+
+UnlockableItemData* StorePopup::Offered() const {
+  LockedHandlerBase* handler = ActivateHandler(_selectedElementType);
+  if (!handler || _offeredId.empty()) return nullptr;
+  for (UnlockableItemData* item : handler->Elements())
+    if (item && item->id == _offeredId) return item;
+  return nullptr;
+}
+
+void StorePopup::UpdateBuyButton() {
+  Button* buy = _buttons.buyButton.get();
+  Text* price = _buttons.priceBuy.get();
+  Text* hint = _buyHint.get();
+  if (buy) buy->onClick.RemoveAllListeners();
+  _offeredId.clear();
+  LockedHandlerBase* handler = ActivateHandler(_selectedElementType);
+  if (!handler) {
+    if (buy) buy->gameObject->SetActive(false);
+    return;
+  }
+  UnlockableItemData* forSale = nullptr;
+  UnlockableItemData* earned = nullptr;
+  _isAnyLocked = false;
+  for (UnlockableItemData* item : handler->Elements()) {
+    if (!item || !item->IsLocked()) continue;
+    _isAnyLocked = true;
+    if (!forSale && (PaidWithCoins(item->lockType) || item->lockType == LockType::None))
+      forSale = item;
+    if (!earned && EarnedByPlaying(item->lockType)) earned = item;
+  }
+  if (buy) buy->gameObject->SetActive(true);
+  Image* look = buy ? buy->GetComponent<Image>() : nullptr;
+  if (forSale) {
+    _offeredId = forSale->id;
+    const double coins = CurrencyStorage::CoinsCount();
+    const bool affordable = coins >= forSale->priceValue;
+    if (price)
+      price->SetText(forSale->priceValue > 0 ? "BUY  " + std::to_string(forSale->priceValue)
+                                             : std::string("FREE"));
+    if (hint)
+      hint->SetText(affordable ? "Buy: " + forSale->descriptionText
+                               : "Win more levels: " + Coins(forSale->priceValue - coins) +
+                                     " coins to go");
+    if (look) look->color = affordable ? _affordableColor : _shortColor;
+    if (buy) {
+      buy->interactable = true;
+      const std::string id = forSale->id;
+      buy->onClick.AddListener([self = Ref<StorePopup>(this), id] {
+        if (StorePopup* p = self.get()) p->Purchase(id);
+      });
+    }
+    return;
+  }
+  if (buy) buy->interactable = false;
+  if (look) look->color = _shortColor;
+  if (earned) {
+    const int left = earned->priceValue - earned->Progress();
+    if (price)
+      price->SetText(std::to_string(earned->Progress()) + " / " +
+                     std::to_string(earned->priceValue));
+    if (hint)
+      hint->SetText(earned->descriptionText + ": win " + std::to_string(left < 0 ? 0 : left) +
+                    (left == 1 ? " more level" : " more levels"));
+    return;
+  }
+  if (price) price->SetText(_buttons.availableText);
+  if (hint) hint->SetText("");
+}
+
+void StorePopup::Purchase(const std::string& id) {
+  LockedHandlerBase* handler = ActivateHandler(_selectedElementType);
+  UnlockableItemData* item = nullptr;
+  if (handler)
+    for (UnlockableItemData* i : handler->Elements())
+      if (i && i->id == id) item = i;
+  // Bought already (a second press of the same offer): nothing more to pay.
+  if (!handler || !item || !item->IsLocked()) return;
+  if (CurrencyStorage::CoinsCount() < item->priceValue) {
+    Log::Error("Where my popup");
+    return;
+  }
+  handler->SetSelectedAsID(item->id);
+  handler->ShowAtLockedE();
+  UpdateCrystalCount();
+  SetSelected(_numberOfSelected);
+}
+
+void StorePopup::TryBuy() { SoundPlayer::PlaySoundFx("Click"); }
+
+void StorePopup::Press() {
+  if (IsClosed()) return;
+  SoundPlayer::PlaySoundFx("Click");
+  Close();
+}
+
+void StorePopup::SetVisual(GameObject* prefab) {
+  if (StoreVisualizer* v = _visualizer.get()) v->SetVisual(prefab);
+}
+void StorePopup::ShowDescription(const std::string& text) {
+  if (StoreDescription* d = _description.get()) {
+    d->UpdateText(text);
+    d->Show();
+  }
+}
+void StorePopup::HideDescription() {
+  if (StoreDescription* d = _description.get()) d->Hide();
 }
 
 }  // namespace aegis

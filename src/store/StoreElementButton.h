@@ -3,6 +3,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "store/LockedHandlerBase.h"
 
 namespace aegis {
@@ -15,6 +16,7 @@ class StoreElementButton : public Behaviour {
   Ref<Image> _icon;
   Ref<Image> _background;
   Ref<GameObject> _selectionEffect;
+  Ref<Text> _lockLabel;  // on the lock overlay: the price, or the progress of an earned item
 
   void Init(StorePanelController* controller);
   void SetParameters(UnlockableItemData* item, LockedHandlerBase* handler);
@@ -25,8 +27,9 @@ class StoreElementButton : public Behaviour {
   UnlockableItemData* Item() const { return _container.get(); }
 
   BOOST_DESCRIBE_CLASS(StoreElementButton, (Behaviour),
-                       (_locker, _icon, _background, _selectionEffect, OnDown, ShowSelected), (),
-                       ())
+                       (_locker, _icon, _background, _selectionEffect, _lockLabel, OnDown,
+                        ShowSelected),
+                       (), ())
 
  private:
   void ShowSelection();

@@ -1,5 +1,7 @@
 #include "ui/PopupsSequence.h"
 
+#include <memory>
+
 #include "game/GameLogic.h"
 #include "game/GlobalParameters.h"
 #include "platform/core/Log.h"
@@ -19,6 +21,11 @@ void Finish(const Ref<PopupsSequence>& self) {
   GlobalParameters::SetDoubleLevelNumber(GlobalParameters::DoubleLevelNumber() + 1);
   if (PopupsSequence* sequence = self.get(); sequence && !sequence->IsClosed()) sequence->Close();
   if (GameLogic* game = GameLogic::Instance.get()) game->NextLevel();
+}
+
+// WinPopup's restart: the level starts again and the sequence ends without advancing.
+void End(const Ref<PopupsSequence>& self) {
+  if (PopupsSequence* sequence = self.get(); sequence && !sequence->IsClosed()) sequence->Close();
 }
 
 void OpenUnlock(const Ref<PopupsSequence>& self) {
@@ -41,8 +48,16 @@ void PopupsSequence::OnAwake() {
     Log::Error("PopupsSequence: no GameScreen to open WinPopup on");
     return;
   }
+  auto win = std::make_shared<Ref<WinPopup>>();
   screen->OpenPopup<WinPopup>(
-      "WinPopup", nullptr, [self] { OpenUnlock(self); }, true, false, false);
+      "WinPopup", [win](WinPopup* p) { *win = p; },
+      [self, win] {
+        if (WinPopup* p = win->get(); p && p->Restarted())
+          End(self);
+        else
+          OpenUnlock(self);
+      },
+      true, false, false);
 }
 
 }  // namespace aegis

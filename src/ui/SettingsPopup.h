@@ -1,20 +1,38 @@
-// The settings popup; its toggles arrive with the menus. Closes on its button or a backdrop tap.
+// The sound and music switches, stored under "SoundState" and "MusicState" (1 on, 0 off), and
+// the build version. A switch reaches the sounds and music already playing at once.
 #pragma once
 
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
 #include "ui/Popup.h"
 
 namespace aegis {
 
 class SettingsPopup : public Popup {
  public:
-  // Bound to the popup's button: "Click", then Close.
+  static constexpr const char* BuildVersionPrefix = "Build version: ";
+  static constexpr const char* BundleVersionPrefix = "Bundle version: ";
+
+  Ref<Toggle> _soundToggle;  // may be absent
+  Ref<Toggle> _musicToggle;  // may be absent
+  Ref<Text> _scoreText;      // the coins, when set
+  Ref<Text> _buildVersionText;
+  Ref<Text> _bundleVersionText;  // hidden
+
+  // Bound to the toggles' value changes; the toggle's own state is what is stored.
+  void SetSound(bool value);
+  void SetMusic(bool value);
+  // The close button: "Click", then Close.
   void Press();
 
-  BOOST_DESCRIBE_CLASS(SettingsPopup, (Popup), (Press), (), ())
+  BOOST_DESCRIBE_CLASS(SettingsPopup, (Popup),
+                       (_soundToggle, _musicToggle, _scoreText, _buildVersionText,
+                        _bundleVersionText, SetSound, SetMusic, Press),
+                       (), ())
 
  protected:
-  void OnAwake() override {}
-  void OnStart() override {}
+  void OnAwake() override;
+  void OnStart() override;
 };
 
 }  // namespace aegis

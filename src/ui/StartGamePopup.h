@@ -1,5 +1,6 @@
-// Shown before each level start; closing it starts the level. Its menu buttons arrive with the
-// menus.
+// Stands between the level's preparation and its play: closing it (its play button, or a tap on
+// the backdrop) starts the level. Its settings and store buttons open their popups above it and
+// do not start the level.
 #pragma once
 
 #include "ui/Popup.h"
@@ -11,10 +12,14 @@ class StartGamePopup : public Popup {
   // The open one, while it exists (the tutorial closes it by itself).
   inline static Ref<StartGamePopup> Instance;
 
-  // Bound to the popup's button: "Click", then Close.
+  // The play button: "Click", then Close.
   void Press();
+  // "Click", then GameScreen::Settings (which clicks again and opens "SettingsPopup").
+  void OpenSettings();
+  // "Click", then "StorePopup" above this popup (a backdrop tap closes the store).
+  void OpenStore();
 
-  BOOST_DESCRIBE_CLASS(StartGamePopup, (Popup), (Press), (), ())
+  BOOST_DESCRIBE_CLASS(StartGamePopup, (Popup), (Press, OpenSettings, OpenStore), (), ())
 
  protected:
   void OnAwake() override { Instance = this; }

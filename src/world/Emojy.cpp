@@ -1,85 +1,88 @@
-#include "world/Emojy.h"
-
-#include <algorithm>
-#include <stdexcept>
-
 #include "config/ConfigHandler.h"
 #include "config/EmojyConfig.h"
-#include "config/ObjectConfig.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "world/EmojyLogic.h"
 
 namespace aegis {
 
-namespace {
-EmojyConfig* Config() {
+std::vector<Sprite*> EmojyContainer::Sprites() const {
+  std::vector<Sprite*> out;
+  EmojyConfig* config = nullptr;
   try {
-    return ConfigHandler::Emojy();
-  } catch (const std::exception& e) {
-    static bool told = false;
-    if (!told) Log::Error(std::string("Emoji: ") + e.what());
-    told = true;
-    return nullptr;
+    config = ConfigHandler::Emojy();
+  } catch (const ConfigError& e) {
+    Log::Error(e.what());
   }
-}
-}  // namespace
-
-const std::vector<Ref<Object>>& EmojyContainer::Sprites() const {
-  static const std::vector<Ref<Object>> none;
-  EmojyConfig* c = Config();
+  if (!config) return out;
+  const std::vector<Ref<Sprite>>* list = &config->popup;
   switch (type) {
     case EmojyType::Popups:
-      return c ? c->popup : none;
+      list = &config->popup;
+      break;
     case EmojyType::Step3:
-      return c ? c->stepThree : none;
+      list = &config->stepThree;
+      break;
     case EmojyType::Step4:
-      return c ? c->stepFour : none;
+      list = &config->stepFour;
+      break;
     case EmojyType::ReturnPillow:
-      return c ? c->returnPillow : none;
+      list = &config->returnPillow;
+      break;
   }
-  throw std::out_of_range("EmojyContainer: no picture list for emoji type " +
-                          std::to_string(static_cast<int>(type)));
+  for (const Ref<Sprite>& s : *list)
+    if (s) out.push_back(s.get());
+  return out;
 }
 
 int EmojyContainer::Count() const {
-  EmojyConfig* c = Config();
-  return c ? c->stackSize : 3;
+  try {
+    if (EmojyConfig* config = ConfigHandler::Emojy()) return config->stackSize;
+  } catch (const ConfigError&) {
+  }
+  return 3;
 }
 
-Object* EmojyContainer::GetSprite() {
-  const std::vector<Ref<Object>>& all = Sprites();
+Sprite* EmojyContainer::GetSprite() {
+  const std::vector<Sprite*> all = Sprites();
   if (all.empty()) return nullptr;
-  std::vector<Object*> fresh;
-  for (const Ref<Object>& s : all)
-    if (std::find(emojyInJob.begin(), emojyInJob.end(), s) == emojyInJob.end())
-      fresh.push_back(s.get());
-  if (fresh.empty())
-    for (const Ref<Object>& s : all) fresh.push_back(s.get());
-  Object* pick = fresh[static_cast<std::size_t>(Random::Range(0, static_cast<int>(fresh.size())))];
+  std::vector<Sprite*> fresh;
+  for (Sprite* s : all) {
+    bool recent = false;
+    for (const Ref<Sprite>& r : emojyInJob) recent = recent || r.get() == s;
+    if (!recent) fresh.push_back(s);
+  }
+  const std::vector<Sprite*>& from = fresh.empty() ? all : fresh;
+  Sprite* pick = from[static_cast<std::size_t>(Random::Range(0, static_cast<int>(from.size())))];
   emojyInJob.emplace_back(pick);
-  // A stack size shrunk since the last draw trims the history in one go.
-  const std::size_t keep = static_cast<std::size_t>(std::max(0, Count()));
-  if (emojyInJob.size() > keep)
-    emojyInJob.erase(emojyInJob.begin(),
-                     emojyInJob.begin() + static_cast<std::ptrdiff_t>(emojyInJob.size() - keep));
+  const int keep = Count();
+  while (static_cast<int>(emojyInJob.size()) > (keep > 0 ? keep : 0))
+    emojyInJob.erase(emojyInJob.begin());
   return pick;
 }
 
-EmojyContainer& EmojyLogic::PopupEmojy() {
-  static EmojyContainer c(EmojyType::Popups);
-  return c;
+Sprite* EmojyContainer::Current() const {
+  return emojyInJob.empty() ? nullptr : emojyInJob.back().get();
 }
-EmojyContainer& EmojyLogic::ThreeEmojy() {
-  static EmojyContainer c(EmojyType::Popups);
-  return c;
+
+namespace {
+EmojyContainer& Container(int which) {
+  static EmojyContainer containers[4] = {
+      EmojyContainer(EmojyType::Popups), EmojyContainer(EmojyType::Popups),
+      EmojyContainer(EmojyType::Popups), EmojyContainer(EmojyType::Popups)};
+  static const bool hooked = (Engine::AddResetHook([] {
+                                for (EmojyContainer& c : containers) c.emojyInJob.clear();
+                              }),
+                              true);
+  (void)hooked;
+  return containers[which];
 }
-EmojyContainer& EmojyLogic::FourEmojy() {
-  static EmojyContainer c(EmojyType::Popups);
-  return c;
-}
-EmojyContainer& EmojyLogic::ReturnPillowEmojy() {
-  static EmojyContainer c(EmojyType::Popups);
-  return c;
-}
+}  // namespace
+
+EmojyContainer& EmojyLogic::PopupEmojy() { return Container(0); }
+EmojyContainer& EmojyLogic::ThreeEmojy() { return Container(1); }
+EmojyContainer& EmojyLogic::FourEmojy() { return Container(2); }
+EmojyContainer& EmojyLogic::ReturnPillowEmojy() { return Container(3); }
 
 }  // namespace aegis

@@ -14,7 +14,7 @@ expect() {
   shift 2
   "$aegis" "$@" >"$work/out" 2>&1
   local got=$?
-  if [ "$got" -ne "$want" ] || ! grep -qF -- "$text" "$work/out"; then
+  if [ "$got" -ne "$want" ] || { [ -n "$text" ] && ! grep -qF -- "$text" "$work/out"; }; then
     echo "FAIL: aegis $* -> status $got (want $want), output:" >&2
     sed 's/^/  | /' "$work/out" >&2
     failures=$((failures + 1))

@@ -292,17 +292,14 @@ TEST_F(GameLogicTest, PauseTogglesAndOpensItsPopupOnlyWhenPausing) {
   screen()->CloseCurrentPopup();
   world.Step();
 
-  // A tap on the pause popup's backdrop closes it and leaves the game paused; the next
-  // SetPause resumes without a popup.
+  // A tap on the pause popup's backdrop closes it and resumes: the player is never left paused
+  // with nothing on screen.
   game->SetPause();
   world.Step();
   TapBackdrop();
-  EXPECT_TRUE(game->IsPaused);
-  EXPECT_FALSE(game->IsPlaying());
-  EXPECT_EQ(Top(), "");
-  game->SetPause();
-  world.Step();
   EXPECT_FALSE(game->IsPaused);
+  EXPECT_TRUE(game->IsPlaying());
+  EXPECT_EQ(Top(), "");
   EXPECT_EQ(openedNames.size(), 2u);
 
   // The settings popup resumes when it closes, however it closes.

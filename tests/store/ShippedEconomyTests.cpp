@@ -101,7 +101,7 @@ TEST_F(ShippedEconomy, ThemeBoughtInTheStoreChangesTheWorldAndStaysAfterARestart
   CurrencyStorage::SetCoinsCount(200);
   handler->SetSelectedAsID("desert");
   handler->ShowAtLockedE();
-  EXPECT_EQ(CurrencyStorage::CoinsCount(), 50.0);
+  EXPECT_EQ(CurrencyStorage::CoinsCount(), 125.0);
   EXPECT_EQ(VisualManager::SelectedVisual()->GetName(), "Desert");
   EXPECT_EQ(ShieldLooks(), std::vector<std::string>{"AzureDesert"});
   std::size_t desert = 0, other = 0;

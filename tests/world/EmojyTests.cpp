@@ -1,13 +1,11 @@
-// Emoji containers draw pictures while avoiding the recent ones.
+// The emoji container's edges: an empty list and a stack size shrunk between draws.
 #include <gtest/gtest.h>
-
-#include <algorithm>
 
 #include "config/ConfigHandler.h"
 #include "config/EmojyConfig.h"
 #include "platform/assets/AssetTestSupport.h"
 #include "support/TestWorld.h"
-#include "world/Emojy.h"
+#include "world/EmojyLogic.h"
 
 namespace aegis::testing {
 namespace {
@@ -16,51 +14,25 @@ struct EmojyFixture {
   TestWorld world;
   TempAssets files;
   EmojyConfig* config = nullptr;
-  std::vector<GameObject*> pictures;
 
-  explicit EmojyFixture(int count, int stackSize) {
+  EmojyFixture(int count, int stackSize) {
     files.Write("Configs/EmojyConfig", R"({"$type": "EmojyConfig"})");
     config = ConfigHandler::Emojy();
     config->stackSize = stackSize;
-    for (int i = 0; i < count; ++i) {
-      pictures.push_back(GameObject::Create("Emoji" + std::to_string(i)));
-      config->popup.emplace_back(pictures.back());
-    }
+    for (int i = 0; i < count; ++i) config->popup.emplace_back(Sprite::Create(Texture2D::whiteTexture()));
     EmojyLogic::PopupEmojy().emojyInJob.clear();
   }
 };
 
-TEST(World, EmojyNeverRepeatsOneOfTheRecentPictures) {
-  EmojyFixture f(5, 3);
+TEST(World, EmojyShrunkStackTrimsTheHistoryInOneGo) {
+  EmojyFixture f(5, 4);
   EmojyContainer& c = EmojyLogic::PopupEmojy();
-  std::vector<Object*> drawn;
-  for (int i = 0; i < 40; ++i) {
-    Object* pick = c.GetSprite();
-    ASSERT_NE(pick, nullptr);
-    const auto recent =
-        drawn.size() < 3 ? drawn : std::vector<Object*>(drawn.end() - 3, drawn.end());
-    EXPECT_EQ(std::count(recent.begin(), recent.end(), pick), 0) << "draw " << i;
-    drawn.push_back(pick);
-    EXPECT_LE(c.emojyInJob.size(), 3u);
-  }
-  // The history is the last three draws, oldest first.
-  ASSERT_EQ(c.emojyInJob.size(), 3u);
-  for (int i = 0; i < 3; ++i)
-    EXPECT_EQ(c.emojyInJob[static_cast<std::size_t>(i)].get(),
-              drawn[drawn.size() - 3 + static_cast<std::size_t>(i)]);
-}
-
-TEST(World, EmojyWithoutFreshPictureDrawsFromAllAndShrunkStackTrims) {
-  EmojyFixture f(2, 3);
-  EmojyContainer& c = EmojyLogic::PopupEmojy();
-  Object* a = c.GetSprite();
-  Object* b = c.GetSprite();
-  EXPECT_NE(a, b);
-  EXPECT_NE(c.GetSprite(), nullptr) << "no fresh candidate: any of the two";
-  EXPECT_EQ(c.emojyInJob.size(), 3u);
+  for (int i = 0; i < 4; ++i) c.GetSprite();
+  ASSERT_EQ(c.emojyInJob.size(), 4u);
   f.config->stackSize = 1;
-  c.GetSprite();
-  EXPECT_EQ(c.emojyInJob.size(), 1u) << "trimmed in one go";
+  Sprite* last = c.GetSprite();
+  ASSERT_EQ(c.emojyInJob.size(), 1u);
+  EXPECT_EQ(c.emojyInJob[0].get(), last);
 }
 
 TEST(World, EmojyEmptyListGivesNoneAndRemembersNothing) {
@@ -68,8 +40,6 @@ TEST(World, EmojyEmptyListGivesNoneAndRemembersNothing) {
   EmojyContainer& c = EmojyLogic::PopupEmojy();
   EXPECT_EQ(c.GetSprite(), nullptr);
   EXPECT_TRUE(c.emojyInJob.empty());
-  EmojyContainer bad(static_cast<EmojyType>(7));
-  EXPECT_THROW(bad.Sprites(), std::out_of_range);
 }
 
 }  // namespace
