@@ -28,6 +28,7 @@ import sys
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import economy  # noqa: E402  the barricade row
 import themes  # noqa: E402  the theme looks
+import world  # noqa: E402  fading trees, the jelly blob and the coins
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 ASSETS = ROOT / "assets"
@@ -372,6 +373,7 @@ class Arena:
             root["children"].append(row)
             root["components"].append(controller)
         themes.theme_piece(root)
+        world.decorate_arena(root)
         return m
 
 

@@ -517,7 +517,14 @@ def character(kind, look, hp, extra_root=None, scale=None, mass=40.0, name_note=
     if scale:
         root["scale"] = [scale, scale, scale]
     root["components"] = root_comps
-    kids = [pelvis]
+    # A flat shadow on the ground under the character (outside the body, which greys when it dies).
+    shadow = mesh("Shadow", "Cylinder", (0, 0.1, 0), (0.8, 0.004, 0.8), MAT + "FakeShadow", oid="shadow",
+                  shadows=False)
+    shadow["components"].append({"$type": "FakeShadow"})
+    if kind == "civil":
+        # Saved civilians cheer when the level is won.
+        root_comps.append({"$type": "CloudOnVerdict", "cloud": "@Templates/World/EmojiCloud", "_unit": "#unit"})
+    kids = [pelvis, shadow]
     if kind != "civil":
         kids.append({"id": "gun", "template": "@Templates/Combat/Gun", "position": [0, 1.1, 0.5]})
     root["children"] = kids
@@ -769,6 +776,10 @@ def main():
             "{\n  \"$type\": \"RagdollBodyParameters\",\n  \"data\": [\n" + ",\n".join(lines) + "\n  ]\n}\n")
     with open(os.path.join(ROOT, "Ragdoll/Humanoid.json"), "w") as f:
         f.write(text)
+    with open(os.path.join(ROOT, "Materials/Combat/FakeShadow.json"), "w") as f:
+        f.write("// The characters' fake shadows: a soft dark disc, unlit, that never casts a shadow itself.\n"
+                "{ \"$type\": \"Material\", \"color\": [0.05, 0.07, 0.05, 0.35], \"lit\": false, "
+                "\"renderMode\": \"Transparent\" }\n")
     with open(os.path.join(ROOT, "Ragdoll/Body.json"), "w") as f:
         f.write("// Limp bodies: grippy and dead, so they settle where they fall.\n"
                 "{ \"$type\": \"PhysicMaterial\", \"dynamicFriction\": 0.8, \"staticFriction\": 0.8, \"bounciness\": 0 }\n")

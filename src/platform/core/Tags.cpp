@@ -9,7 +9,9 @@ namespace {
 const std::vector<std::string> kBuiltinTags = {"Untagged", "Respawn", "Finish", "EditorOnly",
                                                "MainCamera", "Player", "GameController",
                                                // the shield: only it marks bullets reflected
-                                               "PlayerShield"};
+                                               "PlayerShield",
+                                               // hidden while a developer screenshot is taken
+                                               "IgnoreForScreenshot"};
 std::vector<std::string>& TagList() {
   static std::vector<std::string> tags = kBuiltinTags;
   return tags;
