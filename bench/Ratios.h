@@ -25,8 +25,12 @@ inline std::vector<Ratio>& Ratios() {
 
 inline bool AddRatio(std::string name, std::string numerator, std::string denominator,
                      double scale = 1.0, std::string offset = {}) {
-  Ratios().push_back({std::move(name), std::move(numerator), std::move(denominator), scale,
-                      std::move(offset), {}});
+  Ratios().push_back({std::move(name),
+                      std::move(numerator),
+                      std::move(denominator),
+                      scale,
+                      std::move(offset),
+                      {}});
   return true;
 }
 
@@ -43,8 +47,8 @@ inline bool AddCounter(std::string name, std::string benchmark, std::string coun
   static const bool AEGIS_BENCH_CAT(aegis_ratio_, __LINE__) = \
       ::aegis::bench::AddRatio(name, numerator, denominator)
 // (numerator - offset) / (denominator - offset) * scale
-#define AEGIS_BENCH_MARGINAL_RATIO(name, numerator, denominator, offset, scale)     \
-  static const bool AEGIS_BENCH_CAT(aegis_ratio_, __LINE__) =                        \
+#define AEGIS_BENCH_MARGINAL_RATIO(name, numerator, denominator, offset, scale) \
+  static const bool AEGIS_BENCH_CAT(aegis_ratio_, __LINE__) =                   \
       ::aegis::bench::AddRatio(name, numerator, denominator, scale, offset)
 // The figure `name` is user counter `counter` of benchmark `benchmark`.
 #define AEGIS_BENCH_COUNTER(name, benchmark, counter)           \

@@ -150,8 +150,8 @@ TEST_P(ArenaYard, NoSandbagCutsAnyLineOfFire) {
     for (Lane& lane : lanes) {
       Vector3 to = lane.to - lane.from;
       to.y = 0.f;
-      const int n = Physics::SphereCastNonAlloc(lane.from, 0.18f, to.normalized(), hits,
-                                                to.magnitude());
+      const int n =
+          Physics::SphereCastNonAlloc(lane.from, 0.18f, to.normalized(), hits, to.magnitude());
       bool cut = false;
       for (int i = 0; i < n; ++i) {
         const GameObject* hit = hits[i].collider->gameObject;

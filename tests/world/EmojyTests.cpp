@@ -19,7 +19,8 @@ struct EmojyFixture {
     files.Write("Configs/EmojyConfig", R"({"$type": "EmojyConfig"})");
     config = ConfigHandler::Emojy();
     config->stackSize = stackSize;
-    for (int i = 0; i < count; ++i) config->popup.emplace_back(Sprite::Create(Texture2D::whiteTexture()));
+    for (int i = 0; i < count; ++i)
+      config->popup.emplace_back(Sprite::Create(Texture2D::whiteTexture()));
     EmojyLogic::PopupEmojy().emojyInJob.clear();
   }
 };

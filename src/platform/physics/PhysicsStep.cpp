@@ -149,7 +149,8 @@ void World::TrackedTouching() {
   const btScalar inv = 1 / cell;
   // Far-flung bodies share cells through wrapping; they then only cost a box test.
   const auto at = [inv](btScalar v) {
-    return static_cast<std::int32_t>(std::floor(std::clamp(v * inv, btScalar(-1e9), btScalar(1e9))));
+    return static_cast<std::int32_t>(
+        std::floor(std::clamp(v * inv, btScalar(-1e9), btScalar(1e9))));
   };
   std::size_t buckets = 64;
   while (buckets < boxes.size() * 8) buckets *= 2;

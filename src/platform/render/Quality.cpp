@@ -7,9 +7,12 @@ namespace aegis {
 
 QualitySettings SettingsOf(QualityLevel level) {
   switch (level) {
-    case QualityLevel::Low: return {0, 0, 0.25f};
-    case QualityLevel::Medium: return {2, 1024, 0.5f};
-    case QualityLevel::High: break;
+    case QualityLevel::Low:
+      return {0, 0, 0.25f};
+    case QualityLevel::Medium:
+      return {2, 1024, 0.5f};
+    case QualityLevel::High:
+      break;
   }
   return {4, 2048, 1.f};
 }
@@ -23,9 +26,12 @@ std::optional<QualityLevel> ParseQuality(std::string_view name) {
 
 const char* QualityName(QualityLevel level) {
   switch (level) {
-    case QualityLevel::Low: return "low";
-    case QualityLevel::Medium: return "medium";
-    case QualityLevel::High: break;
+    case QualityLevel::Low:
+      return "low";
+    case QualityLevel::Medium:
+      return "medium";
+    case QualityLevel::High:
+      break;
   }
   return "high";
 }

@@ -186,7 +186,8 @@ void RunOverlays(PixelSize size) {
 void WatchQuality() {
   SystemState& s = S();
   if (!s.options.autoQuality || Time::targetFrameRate <= 0) return;
-  const double work = std::chrono::duration<double, std::milli>(Clock::now() - s.frameStart).count();
+  const double work =
+      std::chrono::duration<double, std::milli>(Clock::now() - s.frameStart).count();
   const auto lower = s.governor.Frame(s.quality, work, 1000.0 / Time::targetFrameRate);
   if (!lower) return;
   Log::Info(std::string("render: frames keep missing their deadline; quality ") +

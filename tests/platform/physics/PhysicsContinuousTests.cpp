@@ -128,7 +128,7 @@ TEST(PhysicsContinuous, TrackedBulletsMeetOnlyThoseTheyTouch) {
   testing::TestWorld world;
   world.frameTime = 0.02f;
   std::vector<testing::Thing> column;  // bodies without gravity
-  for (int i = 0; i < 12; ++i) {  // one x, 1 m apart: none touches another
+  for (int i = 0; i < 12; ++i) {       // one x, 1 m apart: none touches another
     column.push_back(MakeThing("Column" + std::to_string(i), {0, 1, 2.f + i}, BodyKind::Dynamic));
     AddSphere(column.back().go, 0.18f, true);
   }
