@@ -428,8 +428,8 @@ TEST(Combat, PlayerAnimatorRunsWhileItsMoverMoves) {
 // checker that can never give a verdict; each is one line naming file, object, class and field.
 TEST(CombatValidate, ReportsNumbersOutOfRangeAndACheckerWithoutUnits) {
   const char* expected[] = {
-      "Configs/PhysicsSettings.json: PhysicsSettings solverIterations: 2000000000 is outside [1, "
-      "100]",
+      ("Configs/PhysicsSettings.json: PhysicsSettings solverIterations: 2000000000 is outside "
+       "[1, 100]"),
       "Templates/Level.json: 'Level/Enemies' AllUnitDeathChecker has no units under it",
       "Templates/Level.json: 'Level/Cam' Camera fieldOfView: 0 is outside (0, 179]",
       "Templates/Level.json: 'Level/Far' Camera farClipPlane: 1",
