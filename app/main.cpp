@@ -22,6 +22,7 @@
 #include "platform/assets/SceneLoader.h"
 #include "platform/assets/Validator.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/CallbackGuard.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FrameDriver.h"
 #include "platform/core/Log.h"
@@ -94,14 +95,7 @@ void PrintGameEvents() {
 }
 
 std::string Describe(std::exception_ptr error) {
-  if (!error) return "terminate without an exception";
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-  }
-  return "unknown exception";
+  return error ? detail::ExceptionText(error) : "terminate without an exception";
 }
 
 void OnTerminate() { StopOnError(Describe(std::current_exception())); }

@@ -37,6 +37,8 @@ class InputProviderBase : public Behaviour {
 
  protected:
   bool IsActive() const { return control_detail::LevelRunning(); }
+  // The common frame of a provider read while the pointer is held: press starts, release clears.
+  void FollowPointer();
   T _value{};
   bool _isPointerDown = false;
 };

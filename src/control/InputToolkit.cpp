@@ -49,6 +49,17 @@ GameConfig* InputProviderBase<T>::Config() const {
     return nullptr;
   }
 }
+
+template <class T>
+void InputProviderBase<T>::FollowPointer() {
+  if (!IsActive()) return;
+  if (Input::GetMouseButtonDown(0))
+    OnPonterDown();
+  else if (Input::GetMouseButtonUp(0))
+    ClearInput();
+  if (_isPointerDown) UpdateValue();
+}
+
 template class InputProviderBase<float>;
 template class InputProviderBase<Vector2>;
 
@@ -149,14 +160,7 @@ void SwipeInputProvider::UpdateValue() {
   _startRay = ray;
 }
 
-void SwipeInputProvider::Update() {
-  if (!IsActive()) return;
-  if (Input::GetMouseButtonDown(0))
-    OnPonterDown();
-  else if (Input::GetMouseButtonUp(0))
-    ClearInput();
-  if (_isPointerDown) UpdateValue();
-}
+void SwipeInputProvider::Update() { FollowPointer(); }
 
 // ---- torsion ----
 
@@ -172,14 +176,7 @@ void TorsionInputProvider::UpdateValue() {
   _value = Vector2{d.x * _directions.x, d.y * _directions.y} * Sensitivity();
 }
 
-void TorsionInputProvider::Update() {
-  if (!IsActive()) return;
-  if (Input::GetMouseButtonDown(0))
-    OnPonterDown();
-  else if (Input::GetMouseButtonUp(0))
-    ClearInput();
-  if (_isPointerDown) UpdateValue();
-}
+void TorsionInputProvider::Update() { FollowPointer(); }
 
 // ---- commands ----
 

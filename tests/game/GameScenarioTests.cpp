@@ -14,6 +14,7 @@
 #include "game/GameLogic.h"
 #include "game/GameTestSupport.h"
 #include "game/LevelGenerator.h"
+#include "game/ShippedGameTest.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/SceneLoader.h"
 #include "platform/core/Log.h"
@@ -25,20 +26,8 @@
 namespace aegis::testing {
 namespace {
 
-class GameScenario : public ::testing::Test {
+class GameScenario : public ShippedGameTest {
  protected:
-  void SetUp() override {
-    previousRoot = Resources::Root();
-    Resources::SetRoot(std::filesystem::path(AEGIS_SOURCE_DIR) / "assets");
-    ASSERT_TRUE(Prefs::Open(data.dir()));
-    SceneLoader::Install();
-    PopupTapper::Enable(0.5f);
-  }
-  void TearDown() override {
-    PopupTapper::Disable();
-    Resources::SetRoot(previousRoot);
-  }
-
   // Steps until the level has started (the start popup was tapped), then gives the verdict and
   // steps until the next start has begun (the level after a win, the same one after a fail).
   void Play(bool win) {
@@ -59,9 +48,6 @@ class GameScenario : public ::testing::Test {
     return names;
   }
 
-  TestWorld world;
-  TempDataFolder data;
-  std::filesystem::path previousRoot;
   int restarts = 0;
 };
 

@@ -7,6 +7,7 @@
 #include "economy/CurrencyStorage.h"
 #include "game/GameLogic.h"
 #include "game/GameTestSupport.h"
+#include "game/ShippedGameTest.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/SceneLoader.h"
 #include "platform/core/Log.h"
@@ -23,20 +24,15 @@
 namespace aegis::testing {
 namespace {
 
-class ScreensScenario : public ::testing::Test {
+class ScreensScenario : public ShippedGameTest {
  protected:
   void SetUp() override {
-    previousRoot = Resources::Root();
-    Resources::SetRoot(std::filesystem::path(AEGIS_SOURCE_DIR) / "assets");
-    ASSERT_TRUE(Prefs::Open(data.dir()));
-    SceneLoader::Install();
-    PopupTapper::Enable(0.5f);
+    ShippedGameTest::SetUp();
     opened = Popup::AnyOpened.Add([this](const std::string& n) { openedNames.push_back(n); });
   }
   void TearDown() override {
     Popup::AnyOpened.Remove(opened);
-    PopupTapper::Disable();
-    Resources::SetRoot(previousRoot);
+    ShippedGameTest::TearDown();
   }
   GameLogic* game() const { return GameLogic::Instance.get(); }
   // Steps until the level plays (the tapper took the start popup), gives the verdict and steps
@@ -56,9 +52,6 @@ class ScreensScenario : public ::testing::Test {
     world.Step();
   }
 
-  TestWorld world;
-  TempDataFolder data;
-  std::filesystem::path previousRoot;
   Event<const std::string&>::Token opened = 0;
   std::vector<std::string> openedNames;
   int restarts = 0;

@@ -8,6 +8,7 @@
 #include "economy/CurrencyTweener.h"
 #include "game/GameLogic.h"
 #include "game/GameTestSupport.h"
+#include "game/ShippedGameTest.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/SceneLoader.h"
 #include "platform/core/Log.h"
@@ -22,19 +23,8 @@
 namespace aegis::testing {
 namespace {
 
-class ShippedEconomy : public ::testing::Test {
+class ShippedEconomy : public ShippedGameTest {
  protected:
-  void SetUp() override {
-    previousRoot = Resources::Root();
-    Resources::SetRoot(std::filesystem::path(AEGIS_SOURCE_DIR) / "assets");
-    ASSERT_TRUE(Prefs::Open(data.dir()));
-    SceneLoader::Install();
-    PopupTapper::Enable(0.5f);
-  }
-  void TearDown() override {
-    PopupTapper::Disable();
-    Resources::SetRoot(previousRoot);
-  }
   void Launch() {
     ASSERT_TRUE(SceneManager::LoadSceneNow(SceneManager::BuildList()[1]));
     GameLogic::LevelChanged.Add([&] { ++restarts; });
@@ -56,9 +46,6 @@ class ShippedEconomy : public ::testing::Test {
     return out;
   }
 
-  TestWorld world;
-  TempDataFolder data;
-  std::filesystem::path previousRoot;
   int restarts = 0;
 };
 
