@@ -20,9 +20,10 @@ barricades the arenas hold (tools/arenas.py places BARRICADES of them). Then run
 import json
 import math
 import os
-import struct
 import sys
-import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import pngfile  # noqa: E402  the one PNG writer
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "..", "assets")
@@ -143,24 +144,7 @@ def write_json(rel, value, comment=None):
 
 def png(rel, width, height, pixel_at):
     """RGBA pixels from pixel_at(x, y) -> (r, g, b, a) in 0..1 (y from the top)."""
-    rows = bytearray()
-    for y in range(height):
-        rows.append(0)
-        for x in range(width):
-            r, g, b, a = pixel_at(x + 0.5, y + 0.5)
-            rows += bytes(int(round(max(0.0, min(1.0, v)) * 255)) for v in (r, g, b, a))
-
-    def chunk(kind, data):
-        c = struct.pack(">I", len(data)) + kind + data
-        return c + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    path = os.path.join(ROOT, rel)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n")
-        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)))
-        f.write(chunk(b"IDAT", zlib.compress(bytes(rows), 9)))
-        f.write(chunk(b"IEND", b""))
+    pngfile.write_rgba(os.path.join(ROOT, rel), width, height, pixel_at)
 
 
 def rounded(x, y, x0, y0, x1, y1, r):

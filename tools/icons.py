@@ -9,12 +9,11 @@ Python 3 standard library only.
 """
 import math
 import os
-import struct
 import sys
-import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+import pngfile  # noqa: E402  the one PNG writer
 import economy  # noqa: E402  (the shield's colours live there)
 
 SIZES = [16, 24, 32, 48, 64, 128, 256, 512]
@@ -54,22 +53,7 @@ def draw(size):
 
 def write_png(path, pixels):
     size = len(pixels)
-    raw = bytearray()
-    for row in pixels:
-        raw.append(0)
-        for r, g, b, a in row:
-            raw += bytes(int(round(max(0.0, min(1.0, v)) * 255)) for v in (r, g, b, a))
-
-    def chunk(kind, data):
-        c = struct.pack(">I", len(data)) + kind + data
-        return c + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n")
-        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)))
-        f.write(chunk(b"IDAT", zlib.compress(bytes(raw), 9)))
-        f.write(chunk(b"IEND", b""))
+    pngfile.write_rgba(path, size, size, lambda x, y: pixels[int(y)][int(x)])
 
 
 def check(size, pixels):

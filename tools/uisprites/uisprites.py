@@ -7,29 +7,15 @@ and a tick (finished levels). White, so images tint them with their colour.
 """
 import math
 import os
-import struct
 import sys
-import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import pngfile  # noqa: E402  the one PNG writer
 
 
 def png(path, width, height, alpha_at):
     """Writes white RGBA pixels whose alpha is alpha_at(x, y) in 0..1 (y from the top)."""
-    rows = bytearray()
-    for y in range(height):
-        rows.append(0)  # no filter
-        for x in range(width):
-            a = max(0.0, min(1.0, alpha_at(x + 0.5, y + 0.5)))
-            rows += bytes((255, 255, 255, int(round(a * 255))))
-
-    def chunk(kind, data):
-        c = struct.pack(">I", len(data)) + kind + data
-        return c + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n")
-        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)))
-        f.write(chunk(b"IDAT", zlib.compress(bytes(rows), 9)))
-        f.write(chunk(b"IEND", b""))
+    pngfile.write_rgba(path, width, height, lambda x, y: (1.0, 1.0, 1.0, alpha_at(x, y)))
 
 
 def rounded_distance(x, y, w, h, r):
