@@ -4,7 +4,8 @@
   - the visual themes (assets/Visuals, Configs/VisualConfig) and the store's theme items
     (assets/Store) with their icons;
   - the shield skins: one look per skin and theme (materials, SkinData, icons, the
-    Templates/Combat/ShieldSkins template the shield carries) and Configs/SkinsConfig;
+    Templates/Combat/ShieldSkins template the shield carries, made of the meshes
+    tools/meshes.py writes: run that first) and Configs/SkinsConfig;
   - the currencies (assets/Economy/Coins, EnemyKills) and the barricade upgrade
     (assets/Economy/Barricades).
 
@@ -192,9 +193,14 @@ def theme_icon(rel, ground, accent):
     sprite(rel)
 
 
-def cube(name, pos, scale, material):
-    return {"name": name, "position": pos, "scale": scale,
-            "components": [{"$type": "MeshFilter", "primitive": "Cube"},
+def shield_part(name, material):
+    """One piece of the shield's look: a mesh of tools/meshes.py, already in the shield's own
+    coordinates, so it sits at the root with no offset or scale."""
+    mesh = "Meshes/Shield" + name
+    if not os.path.exists(os.path.join(ROOT, mesh + ".json")):
+        raise SystemExit("economy: %s.json is missing; run tools/meshes.py first" % mesh)
+    return {"name": name,
+            "components": [{"$type": "MeshFilter", "sharedMesh": "@" + mesh},
                            {"$type": "MeshRenderer", "sharedMaterial": "@" + material}]}
 
 
@@ -261,12 +267,13 @@ def main():
             shield_icon(icon, p, r, t["trim"])
             write_json("Skins/%s.json" % key, {"$type": "SkinData", "_icon": "@" + icon[:-4]},
                        "The %s shield under the %s theme; made by tools/economy.py." % (name, t["name"]))
-            parts = [cube("Plate", [0, 0.85, 0], [1.5, 1.3, 0.2], "Materials/Skins/%sPlate" % key),
-                     cube("Rim", [0, 1.55, 0], [1.6, 0.12, 0.26], "Materials/Skins/%sRim" % key)]
+            rim = "Materials/Skins/%sRim" % key
+            parts = [shield_part("Plate", "Materials/Skins/%sPlate" % key),
+                     shield_part("Rim", rim), shield_part("Handle", rim)]
             if t["trim"] == "band":
-                parts.append(cube("Band", [0, 0.8, 0], [1.54, 0.2, 0.24], band))
+                parts.append(shield_part("Band", band))
             if t["trim"] == "snow":
-                parts.append(cube("Snow", [0, 1.65, 0], [1.5, 0.1, 0.3], snow))
+                parts.append(shield_part("Snow", snow))
             looks.append({"name": name, "components": [{"$type": "SkinVariant",
                                                         "_attachedSkin": "@Skins/" + key}],
                           "children": parts})
