@@ -161,21 +161,25 @@ def sprite(rel_png):
 
 
 def shield_icon(rel, plate, rim, trim):
+    """The shield from the front and a little above, as tools/meshes.py shapes it: a plate
+    framed by its rim with a ridge down the middle, its edges bowed by its curve and lit
+    brighter where the curve faces the viewer."""
     def at(x, y):
-        body = rounded(x, y, 22, 26, 106, 112, 16)
-        top = rounded(x, y, 16, 14, 112, 34, 8)
-        col, a = (0, 0, 0), 0.0
-        if body > 0:
-            col, a = plate, body
-            if trim == "band" and 62 <= y <= 76:
-                col = BAND
-        if top > 0:
-            col, a = rim, max(a, top)
-            if trim == "snow" and y < 22:
-                col = SNOW
-        if trim == "snow" and 8 <= y < 16 and rounded(x, y, 18, 6, 110, 22, 8) > 0:
+        y -= 7 * math.cos(math.pi * (x - 64) / 100)  # the bow: the middle stands nearer
+        outer = rounded(x, y, 18, 8, 110, 112, 10)
+        inner = rounded(x, y, 27, 17, 101, 103, 5)
+        shade = 0.8 + 0.2 * math.cos(math.pi * (x - 64) / 96)
+        col, a = (0, 0, 0), outer
+        if outer > 0:
+            col = rim
+        if inner > 0.5:
+            col = BAND if trim == "band" and 62 <= y <= 76 else plate
+            if abs(x - 64) < 2.5:
+                col = rim
+        if trim == "snow" and rounded(x, y, 15, 1, 113, 16, 7) > 0.5:
             col, a = SNOW, 1.0
-        return (*col, a)
+            shade = 1.0
+        return (*(c * shade for c in col), a)
 
     png(rel, 128, 128, at)
     sprite(rel)
