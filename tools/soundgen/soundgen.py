@@ -343,9 +343,12 @@ def adsr(n, rate, attack, decay, sustain, release):
     return out
 
 
-def decay_env(n, rate, seconds):
+def decay_env(n, rate, seconds, attack=0.0):
+    """Falls 5 e-folds over `seconds`; `attack` seconds of rise first keep the onset from
+    clicking."""
     k = 5.0 / max(seconds * rate, 1.0)
-    return [math.exp(-i * k) for i in range(n)]
+    a = max(attack * rate, 1.0)
+    return [math.exp(-i * k) * min(1.0, i / a) for i in range(n)]
 
 
 def onepole(samples, cutoff, rate, high=False):
@@ -425,7 +428,8 @@ def mallet(loop, stem, at, f, seconds, gain):
     n = int(seconds * loop.rate)
     body = osc(f, n, loop.rate, ((1, 1.0),))
     ping = osc(f * 4.0, n, loop.rate, ((1, 1.0),)) if f * 4.0 < 0.45 * loop.rate else [0.0] * n
-    e1, e2 = decay_env(n, loop.rate, seconds), decay_env(n, loop.rate, seconds * 0.18)
+    e1 = decay_env(n, loop.rate, seconds, 0.002)
+    e2 = decay_env(n, loop.rate, seconds * 0.18, 0.002)
     loop.add(stem, at, [b * x + 0.25 * p * y for b, p, x, y in zip(body, ping, e1, e2)], gain)
 
 
@@ -433,7 +437,8 @@ def pluck(loop, stem, at, f, seconds, gain):
     n = int(seconds * loop.rate)
     bright = osc(f, n, loop.rate, SAW)
     soft = osc(f, n, loop.rate, FLUTE)
-    e1, e2 = decay_env(n, loop.rate, seconds * 0.35), decay_env(n, loop.rate, seconds)
+    e1 = decay_env(n, loop.rate, seconds * 0.35, 0.002)
+    e2 = decay_env(n, loop.rate, seconds, 0.002)
     loop.add(stem, at, [0.5 * b * x + s * y for b, s, x, y in zip(bright, soft, e1, e2)], gain)
 
 
@@ -459,7 +464,7 @@ def kick(loop, stem, at, rng, gain):
     n = int(0.22 * loop.rate)
     body = osc(150, n, loop.rate, ((1, 1.0),), sweep_to=50)
     knock = onepole([rng.uniform(-1, 1) for _ in range(n)], 2500, loop.rate, high=True)
-    e1, e2 = decay_env(n, loop.rate, 0.2), decay_env(n, loop.rate, 0.012)
+    e1, e2 = decay_env(n, loop.rate, 0.2, 0.002), decay_env(n, loop.rate, 0.012, 0.002)
     loop.add(stem, at, [b * x + 0.5 * k * y for b, k, x, y in zip(body, knock, e1, e2)], gain)
 
 
@@ -468,14 +473,14 @@ def snare(loop, stem, at, rng, gain):
     hiss = onepole(onepole([rng.uniform(-1, 1) for _ in range(n)], 5500, loop.rate), 900,
                    loop.rate, high=True)
     body = osc(200, n, loop.rate, ((1, 1.0), (2, 0.3)))
-    e1, e2 = decay_env(n, loop.rate, 0.14), decay_env(n, loop.rate, 0.06)
+    e1, e2 = decay_env(n, loop.rate, 0.14, 0.001), decay_env(n, loop.rate, 0.06, 0.001)
     loop.add(stem, at, [h * x + 0.6 * b * y for h, b, x, y in zip(hiss, body, e1, e2)], gain)
 
 
 def hat(loop, stem, at, rng, gain, seconds=0.04, cutoff=6500):
     n = int(seconds * loop.rate) + 1
     s = onepole([rng.uniform(-1, 1) for _ in range(n)], cutoff, loop.rate, high=True)
-    loop.add(stem, at, [a * b for a, b in zip(s, decay_env(n, loop.rate, seconds))], gain)
+    loop.add(stem, at, [a * b for a, b in zip(s, decay_env(n, loop.rate, seconds, 0.001))], gain)
 
 
 def shaker(loop, stem, at, rng, gain):
@@ -646,12 +651,16 @@ def spectral_summary(samples, rate, size=4096):
 
 
 def seam(samples, rate):
-    """The step from the last sample to the first ÷ the largest step within 20 ms either side
-    of the seam: above 1 the seam is a jump the sound does not make anywhere near it, a click."""
+    """How the seam compares with the 20 ms either side of it: (the step from the last sample to
+    the first, the bend there (second difference)), each ÷ the RMS of the same around it. A cut
+    loop shows a step or a bend the sound makes nowhere near it: a click."""
     w = int(0.02 * rate)
-    around = samples[-w:] + samples[:w]
-    steps = [abs(around[i + 1] - around[i]) for i in range(len(around) - 1) if i != w - 1]
-    return abs(samples[0] - samples[-1]) / max(max(steps), 1e-9)
+    a = samples[-w:] + samples[:w]
+    d1 = [a[i + 1] - a[i] for i in range(len(a) - 1)]
+    d2 = [a[i + 1] - 2 * a[i] + a[i - 1] for i in range(1, len(a) - 1)]
+    step = abs(d1[w - 1]) / max(rms(d1[:w - 1] + d1[w:]), 1e-9)
+    bend = max(abs(d2[w - 2]), abs(d2[w - 1])) / max(rms(d2[:w - 2] + d2[w:]), 1e-9)
+    return step, bend
 
 
 # ---- what the game plays ---------------------------------------------------------------------
@@ -678,6 +687,9 @@ MUSIC = [  # (sound name, clip, catalogue volume): the menus' loop, then the pla
 MUSIC_RMS = -18.0     # both loops, in the file: a switch neither jumps nor drops
 PEAK_LIMIT = 0.891    # -1 dBFS
 MIN_LOOP_SECONDS = 30.0
+# A seamless loop's seam is one more sample pair of the sound; a cut one lands far out. Seams
+# read at random places of the shipped loops stay under 2.5 and 2.2.
+SEAM_STEP, SEAM_BEND = 3.0, 3.5
 
 
 def synthesise_effects():
@@ -798,14 +810,14 @@ def check(assets):
             samples, rate = read(os.path.join(sounds, clip + ".wav"))
             seconds = len(samples) / rate
             centroid, low, mid = spectral_summary(samples, rate)
-            step = seam(samples, rate)
+            step, bend = seam(samples, rate)
             peak = max(abs(v) for v in samples)
             level = db(rms(samples))
             levels.append(level)
             print(f"  {name}: {clip}.wav {seconds:.1f} s at {rate} Hz, RMS {level:.1f} dB (heard "
                   f"{level + db(volume):.1f}), peak {db(peak):.1f} dB, centroid {centroid:.0f} Hz, "
                   f"{100 * mid:.0f} % in 300-2000 Hz, {100 * low:.0f} % below 150 Hz, seam step "
-                  f"{step:.2f} of the largest beside it")
+                  f"{step:.1f} and bend {bend:.1f} × the RMS beside it")
             if seconds < MIN_LOOP_SECONDS:
                 problems.append(f"{clip}: {seconds:.1f} s, shorter than {MIN_LOOP_SECONDS:g} s")
             if not 400 <= centroid <= 2500:
@@ -814,9 +826,9 @@ def check(assets):
                 problems.append(f"{clip}: {100 * mid:.0f} % of the power in 300-2000 Hz, under 50 %")
             if low > 0.25:
                 problems.append(f"{clip}: {100 * low:.0f} % of the power below 150 Hz, over 25 %")
-            if step > 1.0:
-                problems.append(f"{clip}: the loop clicks at its seam (a step {step:.1f} times the "
-                                "largest beside it)")
+            if step > SEAM_STEP or bend > SEAM_BEND:
+                problems.append(f"{clip}: the loop clicks at its seam (step {step:.1f}, bend "
+                                f"{bend:.1f} × the RMS beside it; at most {SEAM_STEP:g} and {SEAM_BEND:g})")
             if peak > PEAK_LIMIT:
                 problems.append(f"{clip}: peak {db(peak):.1f} dBFS, above -1 dBFS")
     if len(levels) == 2 and abs(levels[0] - levels[1]) > 1.0:
