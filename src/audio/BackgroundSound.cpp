@@ -29,6 +29,13 @@ void BackgroundSound::OnDestroy() {
   SoundPlayer::UpdateMusic.Remove(this, &BackgroundSound::UpdateMusic);
 }
 
+// The fade ends with the holder's routines; the switch then completes at once.
+void BackgroundSound::OnDisable() {
+  if (!_switching) return;
+  _switching = false;
+  StartTrack(_track);
+}
+
 void BackgroundSound::UpdateMusic() {
   if (src) src->mute = Prefs::GetInt("MusicState", 1) == 0;
 }
@@ -37,8 +44,8 @@ void BackgroundSound::SetBackground() { PlayTrack("BackgroundMusic"); }
 
 void BackgroundSound::PlayTrack(const std::string& key) {
   AudioSource* source = src.get();
-  if (!source || !SoundPlayer::getContainer(key)) return;
-  if (key == _track && (_switching || source->isPlaying())) return;
+  if (!source || (key == _track && (_switching || source->isPlaying()))) return;
+  if (!SoundPlayer::getContainer(key)) return;
   StopAllCoroutines();
   _switching = false;
   if (source->isPlaying() && switchSeconds > 0.f && isActiveAndEnabled())

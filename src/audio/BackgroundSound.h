@@ -31,6 +31,7 @@ class BackgroundSound : public Behaviour {
   const std::string& Track() const { return _track; }
 
   void Awake() override;
+  void OnDisable() override;
   void OnDestroy() override;
 
   BOOST_DESCRIBE_CLASS(BackgroundSound, (Behaviour), (src, switchSeconds), (), ())

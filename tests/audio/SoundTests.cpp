@@ -362,6 +362,13 @@ TEST_F(SoundTest, ATrackSwitchFadesTheOldTrackOutInRealTimeThenStartsTheNewOne) 
   music->PlayTrack("Pair");
   EXPECT_TRUE(src->isPlaying());
   EXPECT_EQ(started.size(), 2u);
+
+  music->PlayTrack("BackgroundMusic");
+  world.Step();
+  music->SetEnabled(false);  // the fade ends with the holder: the switch completes at once
+  EXPECT_EQ(src->clip->GetName(), "Long");
+  EXPECT_EQ(src->volume, 0.4f);
+  EXPECT_EQ(started.size(), 3u);
 }
 
 // The boot scene's holder outlives its scene; the next scene's holder takes its source over, so
