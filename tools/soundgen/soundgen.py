@@ -677,7 +677,7 @@ EFFECTS = [  # (sound name, clips, catalogue volume, level heard in dBFS)
     ("EnemyHit", ["EnemyHit1", "EnemyHit2", "EnemyHit3"], 0.8, -19.0),
     ("EnemyDie", ["EnemyDie1", "EnemyDie2"], 0.8, -18.0),
     ("CivilDie", ["CivilDie1", "CivilDie2"], 0.8, -18.0),
-    ("Shot", ["Shot1", "Shot2", "Shot3"], 0.5, -21.0),
+    ("Shot", ["Shot1", "Shot2", "Shot3"], 0.7, -21.0),  # peaky: headroom in the file
 ]
 EFFECT_RANGE = (-23.0, -15.0)  # every effect, as heard
 MUSIC = [  # (sound name, clip, catalogue volume): the menus' loop, then the play loop
