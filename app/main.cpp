@@ -12,6 +12,8 @@
 
 #include "Options.h"
 #include "WindowPlacement.h"
+#include "audio/BackgroundSound.h"
+#include "audio/SoundPlayer.h"
 #include "devtools/ArenaBot.h"
 #include "devtools/Bot.h"
 #include "devtools/FramesEvent.h"
@@ -68,7 +70,8 @@ void PrintLine(const nlohmann::ordered_json& line) {
   std::fflush(stdout);
 }
 
-// Verdicts and popups, beside the progression events Analytics prints itself.
+// Verdicts, popups, sound effects and music tracks, beside the progression events Analytics
+// prints itself.
 void PrintGameEvents() {
   GameLogic::VerdictGiven.Add([](bool win, const std::string& level) {
     PrintLine({{"event", "verdict"}, {"result", win ? "win" : "fail"}, {"level", level}});
@@ -78,6 +81,12 @@ void PrintGameEvents() {
   });
   Popup::AnyClosed.Add([](const std::string& name) {
     PrintLine({{"event", "popup"}, {"name", name}, {"action", "close"}});
+  });
+  SoundPlayer::AnyPlayed.Add([](const std::string& name) {
+    PrintLine({{"event", "sound"}, {"name", name}});
+  });
+  BackgroundSound::TrackStarted.Add([](const std::string& name) {
+    PrintLine({{"event", "music"}, {"name", name}});
   });
 }
 
