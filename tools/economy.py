@@ -4,7 +4,8 @@
   - the visual themes (assets/Visuals, Configs/VisualConfig) and the store's theme items
     (assets/Store) with their icons;
   - the shield skins: one look per skin and theme (materials, SkinData, icons, the
-    Templates/Combat/ShieldSkins template the shield carries) and Configs/SkinsConfig;
+    Templates/Combat/ShieldSkins template the shield carries, made of the meshes
+    tools/meshes.py writes: run that first) and Configs/SkinsConfig;
   - the currencies (assets/Economy/Coins, EnemyKills) and the barricade upgrade
     (assets/Economy/Barricades).
 
@@ -160,21 +161,25 @@ def sprite(rel_png):
 
 
 def shield_icon(rel, plate, rim, trim):
+    """The shield from the front and a little above, as tools/meshes.py shapes it: a plate
+    framed by its rim with a ridge down the middle, its edges bowed by its curve and lit
+    brighter where the curve faces the viewer."""
     def at(x, y):
-        body = rounded(x, y, 22, 26, 106, 112, 16)
-        top = rounded(x, y, 16, 14, 112, 34, 8)
-        col, a = (0, 0, 0), 0.0
-        if body > 0:
-            col, a = plate, body
-            if trim == "band" and 62 <= y <= 76:
-                col = BAND
-        if top > 0:
-            col, a = rim, max(a, top)
-            if trim == "snow" and y < 22:
-                col = SNOW
-        if trim == "snow" and 8 <= y < 16 and rounded(x, y, 18, 6, 110, 22, 8) > 0:
+        y -= 7 * math.cos(math.pi * (x - 64) / 100)  # the bow: the middle stands nearer
+        outer = rounded(x, y, 18, 8, 110, 112, 10)
+        inner = rounded(x, y, 27, 17, 101, 103, 5)
+        shade = 0.8 + 0.2 * math.cos(math.pi * (x - 64) / 96)
+        col, a = (0, 0, 0), outer
+        if outer > 0:
+            col = rim
+        if inner > 0.5:
+            col = BAND if trim == "band" and 62 <= y <= 76 else plate
+            if abs(x - 64) < 2.5:
+                col = rim
+        if trim == "snow" and rounded(x, y, 15, 1, 113, 16, 7) > 0.5:
             col, a = SNOW, 1.0
-        return (*col, a)
+            shade = 1.0
+        return (*(c * shade for c in col), a)
 
     png(rel, 128, 128, at)
     sprite(rel)
@@ -192,9 +197,14 @@ def theme_icon(rel, ground, accent):
     sprite(rel)
 
 
-def cube(name, pos, scale, material):
-    return {"name": name, "position": pos, "scale": scale,
-            "components": [{"$type": "MeshFilter", "primitive": "Cube"},
+def shield_part(name, material):
+    """One piece of the shield's look: a mesh of tools/meshes.py, already in the shield's own
+    coordinates, so it sits at the root with no offset or scale."""
+    mesh = "Meshes/Shield" + name
+    if not os.path.exists(os.path.join(ROOT, mesh + ".json")):
+        raise SystemExit("economy: %s.json is missing; run tools/meshes.py first" % mesh)
+    return {"name": name,
+            "components": [{"$type": "MeshFilter", "sharedMesh": "@" + mesh},
                            {"$type": "MeshRenderer", "sharedMaterial": "@" + material}]}
 
 
@@ -261,12 +271,13 @@ def main():
             shield_icon(icon, p, r, t["trim"])
             write_json("Skins/%s.json" % key, {"$type": "SkinData", "_icon": "@" + icon[:-4]},
                        "The %s shield under the %s theme; made by tools/economy.py." % (name, t["name"]))
-            parts = [cube("Plate", [0, 0.85, 0], [1.5, 1.3, 0.2], "Materials/Skins/%sPlate" % key),
-                     cube("Rim", [0, 1.55, 0], [1.6, 0.12, 0.26], "Materials/Skins/%sRim" % key)]
+            rim = "Materials/Skins/%sRim" % key
+            parts = [shield_part("Plate", "Materials/Skins/%sPlate" % key),
+                     shield_part("Rim", rim), shield_part("Handle", rim)]
             if t["trim"] == "band":
-                parts.append(cube("Band", [0, 0.8, 0], [1.54, 0.2, 0.24], band))
+                parts.append(shield_part("Band", band))
             if t["trim"] == "snow":
-                parts.append(cube("Snow", [0, 1.65, 0], [1.5, 0.1, 0.3], snow))
+                parts.append(shield_part("Snow", snow))
             looks.append({"name": name, "components": [{"$type": "SkinVariant",
                                                         "_attachedSkin": "@Skins/" + key}],
                           "children": parts})

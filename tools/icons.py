@@ -43,9 +43,13 @@ def draw(size):
             x, y = (px + 0.5) * k, (py + 0.5) * k
             tile = coverage(x, y, 4, 4, 124, 124, 26, k)
             col = TILE
-            # The shield: plate, then the rim across its top, as the shop draws it.
-            col = over(col, PLATE, coverage(x, y, 30, 34, 98, 112, 14, k))
-            col = over(col, RIM, coverage(x, y, 24, 22, 104, 40, 7, k))
+            # The shield as the shop draws it: the rim, the plate inside it and the ridge
+            # down its middle, bowed by the plate's curve.
+            yb = y - 7 * math.cos(math.pi * (x - 64) / 100)
+            col = over(col, RIM, coverage(x, yb, 22, 14, 106, 112, 10, k))
+            col = over(col, PLATE, coverage(x, yb, 30, 22, 98, 104, 5, k))
+            col = over(col, RIM, max(0.0, min(1.0, 0.5 - (abs(x - 64) - 2.5) / k)) *
+                       coverage(x, yb, 30, 22, 98, 104, 5, k))
             row.append((*col, tile))
         pixels.append(row)
     return pixels

@@ -1,7 +1,9 @@
-// The shake, the virtual-camera helpers, the constant-width lens and the level's camera cues.
+// The shake, the kick, the virtual-camera helpers, the constant-width lens and the level's
+// camera cues.
 #include <cmath>
 
 #include "camera/CameraConstantWidth.h"
+#include "camera/CameraKick.h"
 #include "camera/LevelCameraCues.h"
 #include "camera/LockCameraY.h"
 #include "camera/PlayerDeathCameraShake.h"
@@ -83,6 +85,92 @@ Routine PlayerDeathCameraShake::Shake() {
   }
   SetGain(0.f);
   _shakeRoutine = {};
+}
+
+// ---- CameraKick ----
+
+namespace {
+
+bool GamePaused() {
+  const GameLogic* game = GameLogic::Instance.get();
+  return game && game->IsPaused;
+}
+
+}  // namespace
+
+void CameraKick::Awake() {
+  _restPosition = transform->localPosition();
+  _restRotation = transform->localRotation();
+}
+
+void CameraKick::OnEnable() { GameLogic::LevelChanged.Add(this, &CameraKick::StopKick); }
+
+void CameraKick::OnDisable() {
+  GameLogic::LevelChanged.Remove(this, &CameraKick::StopKick);
+  // Its routine ends with it; the camera must not stay pushed.
+  _kickRoutine = {};
+  Rest();
+}
+
+void CameraKick::Kick() {
+  if (_kickRoutine) {
+    StopCoroutine(_kickRoutine);
+    _kickRoutine = {};
+  } else {
+    // Not kicking: where the camera stands now is its rest.
+    _restPosition = transform->localPosition();
+    _restRotation = transform->localRotation();
+  }
+  if (!isActiveAndEnabled()) return;
+  _kickRoutine = StartCoroutine(Run());
+}
+
+void CameraKick::StopKick() {
+  if (!_kickRoutine) return;
+  StopCoroutine(_kickRoutine);
+  _kickRoutine = {};
+  Rest();
+}
+
+void CameraKick::Pose(float amount) {
+  if (!std::isfinite(amount)) amount = 0.f;
+  const Vector3 push = _restRotation * (_push * amount);
+  const Vector3 tilt = _tilt * amount;
+  if (!std::isfinite(push.x) || !std::isfinite(push.y) || !std::isfinite(push.z) ||
+      !std::isfinite(tilt.x) || !std::isfinite(tilt.y) || !std::isfinite(tilt.z)) {
+    Rest();
+    return;
+  }
+  transform->SetLocalPosition(_restPosition + push);
+  transform->SetLocalRotation(_restRotation * Quaternion::Euler(tilt));
+}
+
+void CameraKick::Rest() {
+  transform->SetLocalPosition(_restPosition);
+  transform->SetLocalRotation(_restRotation);
+}
+
+Routine CameraKick::Run() {
+  if (_curve.keys.empty()) {
+    if (!_warnedKeys)
+      Log::Error("CameraKick on '" + gameObject->GetName() + "': _curve has no keys; no kick");
+    _warnedKeys = true;
+    _kickRoutine = {};
+    co_return;
+  }
+  const float end = _curve.keys.back().time;
+  Pose(_curve.Evaluate(0.f));
+  // Game time, held while paused: a kick on the last enemy plays out under the win, not over
+  // a pause card.
+  for (float t = 0.f;;) {
+    co_await NextFrame{};
+    if (GamePaused()) continue;
+    t += Time::deltaTime;
+    if (!(t < end)) break;
+    Pose(_curve.Evaluate(t));
+  }
+  Rest();
+  _kickRoutine = {};
 }
 
 // ---- virtual-camera helpers ----
@@ -221,12 +309,22 @@ int LevelCameraCues::DeadCivilians() const {
   return dead;
 }
 
+int LevelCameraCues::DeadEnemies() const {
+  const Game* arena = _arena.get();
+  if (!arena) return 0;
+  int dead = 0;
+  for (const Ref<Unit>& u : arena->enemiesUnits)
+    if (const Unit* unit = u.get(); unit && unit->IsDead()) ++dead;
+  return dead;
+}
+
 void LevelCameraCues::LateUpdate() {
   Game* arena = Game::Instance.get();
   if (arena != _arena.get()) {
     // A new level's fight: follow its shield.
     _arena = arena;
-    _dead = 0;
+    _dead = _deadEnemies = 0;
+    _wasStarted = false;
     aegis::PlayerMovement* shield = arena ? arena->PlayerMovement() : nullptr;
     if (CameraManager* manager = _manager.get()) {
       if (shield && shield->rb)
@@ -235,15 +333,21 @@ void LevelCameraCues::LateUpdate() {
         manager->SetTarget(shield->transform);
     }
   }
-  const int dead = DeadCivilians();
   const GameLogic* game = GameLogic::Instance.get();
-  if (dead > _dead && game && game->IsStarted()) OnCivilianDied.Invoke();
+  const bool started = game && game->IsStarted();
+  const bool inRun = started || _wasStarted;
+  const int dead = DeadCivilians(), deadEnemies = DeadEnemies();
+  if (dead > _dead && inRun) OnCivilianDied.Invoke();
+  if (deadEnemies > _deadEnemies && inRun) OnEnemyDied.Invoke();
   _dead = dead;
+  _deadEnemies = deadEnemies;
+  _wasStarted = started;
 }
 
 }  // namespace aegis
 
 AEGIS_REGISTER_CLASS(aegis::PlayerDeathCameraShake);
+AEGIS_REGISTER_CLASS(aegis::CameraKick);
 AEGIS_REGISTER_CLASS(aegis::LockCameraY);
 AEGIS_REGISTER_CLASS(aegis::VirtualCameraTargetSetter);
 AEGIS_REGISTER_CLASS(aegis::VirtualCameraPositionResetter);

@@ -50,6 +50,25 @@ void Mesh::OnLoaded() {
   MarkModified();
 }
 
+void Mesh::CheckValues(std::vector<std::string>& problems) const {
+  if (indices.size() % 3 != 0)
+    problems.push_back("indices: " + std::to_string(indices.size()) +
+                       " is not a whole number of triangles");
+  for (std::size_t i = 0; i < indices.size(); ++i)
+    if (indices[i] < 0 || static_cast<std::size_t>(indices[i]) >= vertices.size()) {
+      problems.push_back("indices[" + std::to_string(i) + "]: " + std::to_string(indices[i]) +
+                         " is not one of the " + std::to_string(vertices.size()) + " vertices");
+      break;
+    }
+  for (std::size_t i = 0; i < vertices.size(); ++i) {
+    const Vector3& v = vertices[i];
+    if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) {
+      problems.push_back("vertices[" + std::to_string(i) + "]: not a number");
+      break;
+    }
+  }
+}
+
 Mesh* Mesh::Create(std::string name) {
   auto m = std::make_unique<Mesh>();
   m->SetName(std::move(name));

@@ -31,6 +31,9 @@ class Mesh : public DataAsset {
   std::uint32_t version() const { return _version; }
 
   void OnLoaded() override;
+  // A mesh from data that cannot be drawn as written: a cut-off triangle, an index past the
+  // vertices (drawn as vertex 0) or a vertex that is not a number.
+  void CheckValues(std::vector<std::string>& problems) const override;
 
   // Shared, never destroyed.
   static Mesh* GetPrimitive(PrimitiveType type);
