@@ -15,6 +15,7 @@
 #include "devtools/ArenaBot.h"
 #include "devtools/Bot.h"
 #include "devtools/FramesEvent.h"
+#include "devtools/StartLevel.h"
 #include "devtools/StateHash.h"
 #include "game/GameLogic.h"
 #include "game/Gui.h"
@@ -158,8 +159,19 @@ int Run(int argc, char** argv) {
   if (opt.events) PrintGameEvents();
   Gui::showOverlay = opt.dev;
   if (opt.tapPopups) PopupTapper::Enable(0.5f);
-  if (opt.bot) Bot::Enable(opt.botIdle ? BotMode::Idle : BotMode::Play);
+  if (opt.bot)
+    Bot::Enable(opt.botIdle ? BotMode::Idle : opt.botHuman ? BotMode::Human : BotMode::Play);
   if (opt.bot && !opt.botIdle) ArenaBot::Enable();  // plays the Arena scene; idle elsewhere
+  if (!opt.level.empty() && !PlaceProgressAt(opt.level, error)) {
+    std::fprintf(stderr, "aegis: %s\n", error.c_str());
+    return Finish(2);
+  }
+  if (opt.verdicts > 0) {
+    // The run ends on the frame of the last verdict asked for.
+    GameLogic::VerdictGiven.Add([left = opt.verdicts](bool, const std::string&) mutable {
+      if (--left == 0) AppService::Quit();
+    });
+  }
 
   Input::Init(opt.headless);
   RendererOptions ro;
