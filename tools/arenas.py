@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 # Regenerates the arena pieces, assets/Templates/Pieces/Arena*.json: each is the Meadow piece
 # with one fight on it (the fire director, the gunmen under the win checker, the civilians under
-# PlayerStats and the fail checker, the shield in its yard, and the props).
+# PlayerStats and the fail checker, the shield in its yard, and the props); and the levels that
+# fight them, assets/Levels/*.json, with their order in assets/Configs/LevelsConfig.json.
 #
 #   python3 tools/arenas.py          # from anywhere; writes into the repository it lives in
 #   python3 tools/arenas.py --lanes  # only prints which lines of fire sandbags would cut
 #
-# Then check with `aegis --validate assets`. The levels (assets/Levels) name the pieces; every
-# level holds exactly one arena, since each arena carries the level's only `Game`.
+# Then check with `aegis --validate assets`. Every level holds exactly one arena, since each arena
+# carries the level's only `Game`, and every arena is fought in some level.
 #
 # Layout of an arena, in piece coordinates (+z is away from the camera): gunmen stand on a line
 # at z 3..3.8 facing the camera, their muzzles 1.25 in front of them and bullets flying flat at
@@ -509,6 +510,112 @@ def arenas():
     return a
 
 
+# The level catalogue: the tutorial levels, then the main ladder that loops. A level fights one
+# arena, or draws one of several at random; scenery pieces follow the fight in list order.
+PIECE_DEPTH = 10   # every piece's GameElement _size z (Templates/Pieces)
+BOSS_EVERY = 4     # a boss fight closes every block of this many main levels
+SKY = (0.66, 0.84, 0.96)
+
+
+class Level:
+    def __init__(self, name, comment, arenas, scenery=(), fog=(SKY, 24, 64), tutorial=False, distance=50):
+        assert arenas, f"{name}: no arena"
+        self.name, self.comment, self.arenas, self.scenery = name, comment, list(arenas), list(scenery)
+        self.fog, self.tutorial = fog, tutorial
+        self.drawn = len(self.arenas) > 1
+        # Drawn at random, the start and one piece reach the distance, so the finish follows the
+        # first piece and the level is exactly one of the fights.
+        self.distance = PIECE_DEPTH * 1.5 if self.drawn else distance
+
+    def elements(self):
+        return self.arenas + self.scenery
+
+    def text(self):
+        note = self.comment
+        if self.drawn:
+            note += (f" Drawn at random: the start ({PIECE_DEPTH} deep) and one {PIECE_DEPTH}-deep piece reach"
+                     f" the distance of {self.distance:g}, so the finish follows the first piece and the level is"
+                     " exactly one of these fights.")
+        colour, near, far = self.fog
+        lines = ["{", '  "$type": "LevelInfo",']
+        if self.tutorial:
+            lines.append('  "isTutorial": true,')
+        lines += [f'  "randomOrder": {json.dumps(self.drawn)},',
+                  f'  "distance": {self.distance:g},',
+                  '  "startElement": "@Templates/Pieces/Start",',
+                  '  "finishElement": "@Templates/Pieces/Finish",',
+                  '  "gameElements": [',
+                  ",\n".join(f'    "@Templates/Pieces/{e}"' for e in self.elements()),
+                  "  ],",
+                  '  "fog": {',
+                  '    "enabled": true,',
+                  f'    "color": {json.dumps(list(colour))},',
+                  f'    "startDistance": {near},',
+                  f'    "endDistance": {far}',
+                  "  }",
+                  "}"]
+        return wrap_comment(note) + "\n".join(lines) + "\n"
+
+
+def wrap_comment(text, width=110):
+    out, line = [], "//"
+    for word in text.split():
+        if len(line) + 1 + len(word) > width:
+            out.append(line)
+            line = "//"
+        line += " " + word
+    return "\n".join(out + [line]) + "\n"
+
+
+def levels():
+    tutorial = [
+        Level("Tutorial1", "First tutorial level: two slow pistols and a barrel between them, in list order.",
+              ["ArenaTutorial1"], fog=(SKY, 22, 60), tutorial=True, distance=30),
+        Level("Tutorial2", "Second tutorial level: three pistols, one in cover; one piece of scenery behind.",
+              ["ArenaTutorial2"], ["Rocks"], fog=(SKY, 22, 60), tutorial=True, distance=40)]
+    main = [
+        Level("Level1", "A burst gun in cover; pieces in list order.", ["ArenaBurst"], ["Grove", "Meadow"]),
+        Level("Level2", "Four gunmen.", ["ArenaCrossfireA", "ArenaCrossfireB", "ArenaCrossfireC"],
+              fog=((0.7, 0.86, 0.95), 22, 60)),
+        Level("Level3", "Spread guns and a barrage gunman, five civilians; crates and a plaza behind.",
+              ["ArenaSpread"], ["Plaza", "Crates"], fog=((0.74, 0.86, 0.94), 22, 62)),
+        Level("Level4", "Barrage gunmen.", ["ArenaBarrageA", "ArenaBarrageB", "ArenaBarrageC"],
+              fog=((0.68, 0.82, 0.93), 20, 58)),
+        Level("Level5", "The boss and his guards, over the stream; pieces in list order.",
+              ["ArenaBoss"], ["Bridge", "Grove"], fog=(SKY, 24, 66)),
+        Level("Level6", "The finale, six civilians.", ["ArenaFinaleA", "ArenaFinaleB", "ArenaFinaleC"],
+              fog=((0.72, 0.84, 0.95), 18, 56))]
+    return tutorial, main
+
+
+def check_levels(tutorial, main, fights):
+    """Every level fights exactly one arena, and every arena is fought somewhere."""
+    scenery = {p.stem for p in PIECES.glob("*.json")} - set(fights) - {"Start", "Finish"}
+    used = set()
+    for level in tutorial + main:
+        for e in level.arenas:
+            assert e in fights, f"{level.name}: {e} is no arena of tools/arenas.py"
+        for e in level.scenery:
+            assert e in scenery, f"{level.name}: {e} is no scenery piece in Templates/Pieces"
+        assert not (level.drawn and level.scenery), f"{level.name}: a drawn level takes no scenery"
+        assert level.drawn or len(level.arenas) == 1
+        used |= set(level.arenas)
+        assert level.tutorial == (level in tutorial), f"{level.name}: tutorial flag and list differ"
+    unused = set(fights) - used
+    assert not unused, f"arenas no level fights: {', '.join(sorted(unused))}"
+    names = [level.name for level in tutorial + main]
+    assert len(set(names)) == len(names), "two levels share a name"
+
+
+def levels_config(tutorial, main):
+    refs = lambda ls: [f"@Levels/{level.name}" for level in ls]
+    rows = [", ".join(json.dumps(r) for r in refs(main)[i:i + 4]) for i in range(0, len(main), 4)]
+    return ("// The tutorial is played once, in order; the main list loops.\n{\n"
+            '  "$type": "LevelsConfig",\n'
+            f'  "tutorial": [{", ".join(json.dumps(r) for r in refs(tutorial))}],\n'
+            '  "main": [' + ",\n           ".join(rows) + "]\n}\n")
+
+
 def main():
     if "--lanes" in sys.argv[1:]:  # print which lines of fire the sandbags cut (X)
         for arena in arenas():
@@ -517,11 +624,21 @@ def main():
                 print(f"  gunman {i + 1}: " + "".join("." if o else "X" for o in row))
         return
     meadow = load(PIECES / "Meadow.json")
-    for arena in arenas():
+    fights = arenas()
+    tutorial, ladder = levels()
+    check_levels(tutorial, ladder, {a.name: a for a in fights})
+    for arena in fights:
         path = PIECES / f"{arena.name}.json"
         path.write_text(f"// {arena.comment}\n// Made by tools/arenas.py; edit there and run it again.\n"
                         + dump(arena.build(meadow)) + "\n")
         print(path.relative_to(ROOT))
+    for level in tutorial + ladder:
+        path = ASSETS / "Levels" / f"{level.name}.json"
+        path.write_text(level.text())
+        print(path.relative_to(ROOT))
+    path = ASSETS / "Configs" / "LevelsConfig.json"
+    path.write_text(levels_config(tutorial, ladder))
+    print(path.relative_to(ROOT))
 
 
 if __name__ == "__main__":
