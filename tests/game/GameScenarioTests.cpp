@@ -9,6 +9,8 @@
 #include "combat/CivilHuman.h"
 #include "combat/Gun.h"
 #include "combat/UnitEnemy.h"
+#include "config/ConfigHandler.h"
+#include "config/LevelsConfig.h"
 #include "control/PlayerMovement.h"
 #include "game/EnvGenerate.h"
 #include "game/GameLogic.h"
@@ -82,17 +84,21 @@ TEST_F(GameScenario, TutorialThenMainLevelsAdvanceAndTheCountersPersist) {
   Play(false);  // Level2, lost: the lose popup restarts it
   EXPECT_EQ(game()->CurrentLevel()->GetName(), "Level2");
   EXPECT_EQ(Prefs::GetInt("ATTEMPT_COUNT_1"), 2);
-  for (int i = 0; i < 6; ++i) Play(true);  // Level2 .. Level6, then Level1 again
+  const int mainLevels = static_cast<int>(ConfigHandler::Levels()->main.size());
+  ASSERT_GE(mainLevels, 2);
+  for (int i = 0; i < mainLevels; ++i) Play(true);  // Level2 .. the last, then Level1 again
   EXPECT_EQ(game()->CurrentLevel()->GetName(), "Level2");
   EXPECT_TRUE(winSounded);
   Popup::AnyOpened.Remove(token);
 
-  const std::vector<std::string> expected = {
-      "Complete Tutorial1", "Start Tutorial2", "Complete Tutorial2", "Start Level1",
-      "Complete Level1",    "Start Level2",    "Fail Level2",        "Start Level2",
-      "Complete Level2",    "Start Level3",    "Complete Level3",    "Start Level4",
-      "Complete Level4",    "Start Level5",    "Complete Level5",    "Start Level6",
-      "Complete Level6",    "Start Level1",    "Complete Level1",    "Start Level2"};
+  std::vector<std::string> expected = {"Complete Tutorial1", "Start Tutorial2", "Complete Tutorial2",
+                                       "Start Level1",       "Complete Level1", "Start Level2",
+                                       "Fail Level2",        "Start Level2"};
+  for (int n = 2; n <= mainLevels; ++n) {
+    expected.push_back("Complete Level" + std::to_string(n));
+    expected.push_back("Start Level" + std::to_string(n % mainLevels + 1));
+  }
+  expected.insert(expected.end(), {"Complete Level1", "Start Level2"});
   EXPECT_EQ(data.Progression(), expected);
 
   // On disk, as the next launch will find them.
@@ -100,8 +106,8 @@ TEST_F(GameScenario, TutorialThenMainLevelsAdvanceAndTheCountersPersist) {
   ASSERT_TRUE(Prefs::Open(data.dir()));
   EXPECT_EQ(Prefs::GetInt("LevelNumberT"), 2);
   EXPECT_EQ(Prefs::GetInt("LevelNumberG"), 1);
-  EXPECT_EQ(Prefs::GetInt("l"), 9);
-  EXPECT_EQ(Prefs::GetString("LEVELNUM"), "10");
+  EXPECT_EQ(Prefs::GetInt("l"), mainLevels + 3);
+  EXPECT_EQ(Prefs::GetString("LEVELNUM"), std::to_string(mainLevels + 4));
   EXPECT_EQ(Prefs::GetInt("TUTORIAL_COMPLETED"), 1);
   EXPECT_EQ(Prefs::GetInt("ATTEMPT_COUNT_1"), 1);
   EXPECT_EQ(Prefs::GetInt("sound_enabled"), 1);
