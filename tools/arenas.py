@@ -543,7 +543,7 @@ def arenas():
     a.append(Arena("ArenaFinaleB", "The boss between two pistols, spreads in cover on both flanks; two "
                    "civilians, one in each corner.",
                    [(-2.7, 0, "Spread"), (-1.3, 0.6, "Pistol"), (0, 1.1, "Burst", "Boss"),
-                    (1.3, 0.6, "Pistol"), (2.7, 0, "Spread")], W2, [(1, 0.7), (3, 0.8), (5, 0.9)])
+                    (1.3, 0.6, "Pistol"), (2.7, 0, "Spread")], W2, [(1, 0.75), (3, 0.85), (5, 0.95)])
              .cover(0).cover(4).crate(-2.6, 1.4))
     a.append(Arena("ArenaBarrageC", "Five gunmen, two of them behind barrages, a rapid gun between, spreads in "
                    "cover on the flanks; two civilians, one in each corner.",
@@ -564,7 +564,7 @@ def arenas():
     a.append(Arena("ArenaFinaleA", "The boss with four guards in cover, rapid guns beside him and spreads behind "
                    "stronger crates on the flanks; two civilians, one in each corner.",
                    [(-2.7, 0, "Spread"), (-1.4, 0.6, "Rapid"), (0, 1.1, "Burst", "Boss"), (1.4, 0.6, "Rapid"),
-                    (2.7, 0, "Spread")], W2, [(1, 0.45), (3, 0.45), (5, 0.45)])
+                    (2.7, 0, "Spread")], W2, [(1, 0.42), (3, 0.42), (5, 0.42)])
              .cover(0, hp=2).cover(4, hp=2).cover(1).cover(3))
     return a
 
