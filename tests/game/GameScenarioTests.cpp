@@ -5,6 +5,7 @@
 
 #include "audio/BackgroundSound.h"
 #include "audio/SoundFx.h"
+#include "combat/BossSlider.h"
 #include "combat/BulletProjectile.h"
 #include "combat/CivilHuman.h"
 #include "combat/Gun.h"
@@ -111,6 +112,29 @@ TEST_F(GameScenario, TutorialThenMainLevelsAdvanceAndTheCountersPersist) {
   EXPECT_EQ(Prefs::GetInt("TUTORIAL_COMPLETED"), 1);
   EXPECT_EQ(Prefs::GetInt("ATTEMPT_COUNT_1"), 1);
   EXPECT_EQ(Prefs::GetInt("sound_enabled"), 1);
+  EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+}
+
+// The HUD's boss slider is up while a boss fight plays, every fourth main level, and down on
+// every other level, also on the one after a boss, whose marker went with its level.
+TEST_F(GameScenario, TheBossSliderShowsOnEveryFourthMainLevelOnly) {
+  Log::Capture log;
+  ASSERT_TRUE(SceneManager::LoadSceneNow(SceneManager::BuildList()[1]));
+  GameLogic::LevelChanged.Add([&] { ++restarts; });
+  const int tutorial = static_cast<int>(ConfigHandler::Levels()->tutorial.size());
+  const int mainLevels = static_cast<int>(ConfigHandler::Levels()->main.size());
+  ASSERT_GE(mainLevels, 4);
+  for (int i = 0; i < tutorial + mainLevels; ++i) {
+    ASSERT_TRUE(world.StepUntil([&] { return game()->IsStarted(); }, 600));
+    world.Step(2);
+    const BossSlider* slider = FindObjectOfType<BossSlider>();
+    ASSERT_NE(slider, nullptr);
+    ASSERT_TRUE(slider->_group);
+    const int n = i - tutorial + 1;  // the main level's number, 0 or less in the tutorial
+    EXPECT_EQ(slider->_group->alpha, n > 0 && n % 4 == 0 ? 1.f : 0.f)
+        << game()->CurrentLevel()->GetName();
+    Play(true);
+  }
   EXPECT_EQ(log.Count(LogLevel::Error), 0u);
 }
 
