@@ -92,9 +92,9 @@ TEST_F(GameScenario, TutorialThenMainLevelsAdvanceAndTheCountersPersist) {
   EXPECT_TRUE(winSounded);
   Popup::AnyOpened.Remove(token);
 
-  std::vector<std::string> expected = {"Complete Tutorial1", "Start Tutorial2", "Complete Tutorial2",
-                                       "Start Level1",       "Complete Level1", "Start Level2",
-                                       "Fail Level2",        "Start Level2"};
+  std::vector<std::string> expected = {
+      "Complete Tutorial1", "Start Tutorial2", "Complete Tutorial2", "Start Level1",
+      "Complete Level1",    "Start Level2",    "Fail Level2",        "Start Level2"};
   for (int n = 2; n <= mainLevels; ++n) {
     expected.push_back("Complete Level" + std::to_string(n));
     expected.push_back("Start Level" + std::to_string(n % mainLevels + 1));
