@@ -19,9 +19,18 @@
 # The yard's side walls stand just inside the path's curbs, so the shield never touches a curb
 # (a box pressed into the seam of two pieces' curbs sticks), and it starts in the middle of it.
 # `Arena.check` refuses layouts that break a fight: a gunman whose line of fire to any civilian
-# a sandbag cuts (the level could stall once only those two are left), a gunman no reflection
-# from the yard can reach, props or curbs in the shield's yard, a barrel whose one blast kills
-# the boss.
+# a sandbag cuts (the level could stall once only those two are left), a line of fire the shield
+# cannot reach anywhere in its yard (a sure loss), a gunman no reflection from the yard can reach
+# (or, behind moving cover, only now and then: a fight that drags on for minutes), props or curbs
+# in the shield's yard, a barrel whose one blast kills the boss. `check_levels` refuses a ladder
+# without its boss every fourth main level (and one anywhere else), an arena no level fights and
+# a level or arena file this script does not make.
+#
+# Difficulty rises along the main list by the fire director's beat (the shorter, the more
+# volleys in flight at once), spreads and rapid guns, cover that soaks up reflections, and the
+# civilians: four or five in a row are easy to guard; two in the far corners are not, since the
+# shield cannot stand before both (and the level is lost only when every civilian is down).
+# `tools/balance.sh` measures the ladder with the human-like bot.
 import json
 import pathlib
 import sys
@@ -646,13 +655,13 @@ def levels():
               fog=((0.7, 0.86, 0.95), 22, 60)),
         Level("Level7", "A barrage gunman between two spreads.", ["ArenaBarrageB"], ["Crates", "Meadow"],
               fog=((0.74, 0.84, 0.92), 20, 58)),
-        Level("Level8", "The second boss, between pistols, spread and burst; over the stream.",
+        Level("Level8", "The second boss between two pistols, spreads on the flanks; over the stream.",
               ["ArenaFinaleB"], ["Bridge", "Rocks"], fog=((0.76, 0.82, 0.9), 20, 60)),
         Level("Level9", "Five gunmen, two behind barrages.", ["ArenaBarrageC"], ["Grove", "Plaza"],
               fog=((0.78, 0.82, 0.88), 18, 56)),
         Level("Level10", "Six gunmen, every kind of gun.", ["ArenaFinaleC"], ["Meadow", "Grove"],
               fog=((0.8, 0.8, 0.86), 18, 56)),
-        Level("Level11", "Civilians in the corners.", ["ArenaCorners"], ["Rocks", "Crates"],
+        Level("Level11", "Spreads and rapid guns, all in cover.", ["ArenaCorners"], ["Rocks", "Crates"],
               fog=((0.82, 0.78, 0.82), 18, 54)),
         Level("Level12", "The last boss and his four guards, over the stream.", ["ArenaFinaleA"],
               ["Bridge", "Plaza"], fog=((0.84, 0.76, 0.78), 16, 52))]
