@@ -15,7 +15,7 @@
 #include "devtools/ArenaBot.h"
 #include "devtools/Bot.h"
 #include "devtools/FramesEvent.h"
-#include "devtools/StartLevel.h"
+#include "devtools/LevelRun.h"
 #include "devtools/StateHash.h"
 #include "game/GameLogic.h"
 #include "game/Gui.h"
@@ -72,7 +72,12 @@ void PrintLine(const nlohmann::ordered_json& line) {
 // Verdicts and popups, beside the progression events Analytics prints itself.
 void PrintGameEvents() {
   GameLogic::VerdictGiven.Add([](bool win, const std::string& level) {
-    PrintLine({{"event", "verdict"}, {"result", win ? "win" : "fail"}, {"level", level}});
+    const Civilians civilians = CountCivilians();
+    PrintLine({{"event", "verdict"},
+               {"result", win ? "win" : "fail"},
+               {"level", level},
+               {"saved", civilians.living},
+               {"civilians", civilians.all}});
   });
   Popup::AnyOpened.Add([](const std::string& name) {
     PrintLine({{"event", "popup"}, {"name", name}, {"action", "open"}});

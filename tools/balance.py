@@ -8,7 +8,8 @@
 #
 # The level list is read from assets/Configs/LevelsConfig.json: the tutorial, then the main list.
 # A run without a verdict within --seconds of game time counts as neither a win nor a loss and
-# shows in the "none" column.
+# shows in the "none" column. "saved" is the mean number of civilians alive at the verdicts, of
+# the level's civilians: it tells a close fight from an easy one where the win rate alone does not.
 import argparse
 import concurrent.futures
 import json
@@ -62,7 +63,9 @@ def read_levels(text):
 
 
 def parse_run(stdout, level):
-    """'win', 'fail' or None (no verdict) from one run's --events output for `level`.
+    """(result, saved, civilians) from one run's --events output for `level`: result 'win',
+    'fail' or None (no verdict), then the civilians alive at the verdict and all the level had
+    (None without a verdict).
 
     Only the first verdict counts; one for another level means the run did not start where it
     was asked to, which is an error, not a result."""
@@ -81,27 +84,37 @@ def parse_run(stdout, level):
         result = event.get("result")
         if result not in ("win", "fail"):
             raise ValueError(f"{level}: verdict result {result!r} is neither win nor fail")
-        return result
-    return None
+        saved, civilians = event.get("saved"), event.get("civilians")
+        if not all(isinstance(n, int) and not isinstance(n, bool) for n in (saved, civilians)) \
+                or not 0 <= saved <= civilians:
+            raise ValueError(f"{level}: verdict without a count of saved civilians: {line}")
+        return result, saved, civilians
+    return None, None, None
 
 
 def summarise(results):
-    """Rows (level, wins, fails, none, rate %) in the given level order; rate over all runs."""
+    """Rows (level, wins, fails, none, rate %, saved) in the given level order from each level's
+    list of parse_run results; the rate is over all runs, saved is (mean saved, most civilians)
+    over the runs with a verdict, or None."""
     rows = []
     for level, outcomes in results.items():
-        wins = sum(1 for r in outcomes if r == "win")
-        fails = sum(1 for r in outcomes if r == "fail")
+        wins = sum(1 for r, _, _ in outcomes if r == "win")
+        fails = sum(1 for r, _, _ in outcomes if r == "fail")
         none = len(outcomes) - wins - fails
         rate = 100.0 * wins / len(outcomes) if outcomes else 0.0
-        rows.append((level, wins, fails, none, rate))
+        given = [(n, all_) for r, n, all_ in outcomes if r is not None]
+        saved = (sum(n for n, _ in given) / len(given), max(a for _, a in given)) if given else None
+        rows.append((level, wins, fails, none, rate, saved))
     return rows
 
 
 def format_table(rows):
     width = max([len("level")] + [len(r[0]) for r in rows])
-    lines = [f"{'level':<{width}}  wins  fails  none  win rate"]
-    for level, wins, fails, none, rate in rows:
-        lines.append(f"{level:<{width}}  {wins:>4}  {fails:>5}  {none:>4}  {rate:>6.0f} %")
+    lines = [f"{'level':<{width}}  wins  fails  none  win rate     saved"]
+    for level, wins, fails, none, rate, saved in rows:
+        shown = "-" if saved is None else f"{saved[0]:.1f} of {saved[1]}"
+        lines.append(f"{level:<{width}}  {wins:>4}  {fails:>5}  {none:>4}  {rate:>6.0f} %  "
+                     f"{shown:>8}")
     return "\n".join(lines)
 
 
@@ -109,12 +122,12 @@ def goal_notes(rows, tutorial):
     """Where the rates miss the ladder's targets, one line each."""
     notes = []
     main = [r for r in rows if r[0] not in tutorial]
-    for level, _, _, _, rate in rows:
+    for level, _, _, _, rate, _ in rows:
         if level in tutorial and rate < TUTORIAL_MIN:
             notes.append(f"{level}: {rate:.0f} % is under {TUTORIAL_MIN} % for a tutorial level")
     if main and main[0][4] < FIRST_MAIN_MIN:
         notes.append(f"{main[0][0]}: {main[0][4]:.0f} % is under {FIRST_MAIN_MIN} % for the first")
-    for level, _, _, _, rate in main:
+    for level, _, _, _, rate, _ in main:
         if rate < FLOOR:
             notes.append(f"{level}: {rate:.0f} % is under the floor of {FLOOR} %")
     for i in range(2, len(main)):
@@ -133,12 +146,14 @@ def plot(rows, path, seeds):
     names = [r[0] for r in rows]
     rates = [r[4] for r in rows]
     fig, ax = plt.subplots(figsize=(max(6, 0.6 * len(rows) + 2), 4), dpi=100)
-    ax.bar(range(len(rows)), rates, color="#3b7dd8")
-    ax.plot(range(len(rows)), rates, color="#1b3d6b", marker="o")
+    kept = [100.0 * r[5][0] / r[5][1] if r[5] and r[5][1] else 0.0 for r in rows]
+    ax.bar(range(len(rows)), rates, color="#3b7dd8", label="win rate")
+    ax.plot(range(len(rows)), kept, color="#e67e22", marker="o", label="civilians saved")
     ax.axhline(FLOOR, color="#c0392b", linestyle="--", linewidth=1)
+    ax.legend(loc="lower left")
     ax.set_xticks(range(len(rows)), names, rotation=45, ha="right")
     ax.set_ylim(0, 105)
-    ax.set_ylabel("win rate (%)")
+    ax.set_ylabel("%")
     ax.set_title(f"Human-like bot, {seeds} seeds per level")
     fig.tight_layout()
     fig.savefig(path)

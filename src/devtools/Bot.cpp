@@ -112,7 +112,6 @@ struct Volley {
   Vector3 direction;         // flat, of the first bullet seen
   std::vector<float> dueAt;  // game times
   std::vector<float> speed;  // flat units/s of each owed bullet
-  float errPx = 0.f;         // the misjudgement of the bullet that opened it, for the rest
 };
 
 // When the human-like mode first saw a bullet (real time) and how it misjudges it.
@@ -341,7 +340,6 @@ void TrackVolleys(BotState& s, const std::vector<BulletProjectile*>& bullets, fl
     for (const BulletPattern* p : gun->bulletsPerShot) first = std::min(first, p->shootDelay);
     Volley vo;
     vo.gun = gun;
-    vo.errPx = ErrPx(s, id);
     vo.origin = origin;
     vo.direction = v / speed;
     const float flatShare = speed / m->moveSpeed;  // a direction with a vertical part is slower
@@ -360,13 +358,11 @@ void TrackVolleys(BotState& s, const std::vector<BulletProjectile*>& bullets, fl
       s.volleys.push_back(std::move(vo));
   }
   s.seen = std::move(seen);
-  // A gun that went away (its enemy died) fires nothing more; late bullets are not coming. The
-  // human-like mode sees an owed bullet only a reaction time after it came.
-  const float slack = kBurstSlack + (Human(s) ? HumanLimits::reaction : 0.f);
+  // A gun that went away (its enemy died) fires nothing more; late bullets are not coming.
   for (Volley& vo : s.volleys) {
     if (!vo.gun || !vo.gun->gameObject->activeInHierarchy()) vo.dueAt.clear();
     for (std::size_t i = vo.dueAt.size(); i-- > 0;)
-      if (vo.dueAt[i] < now - slack) {
+      if (vo.dueAt[i] < now - kBurstSlack) {
         vo.dueAt.erase(vo.dueAt.begin() + static_cast<long>(i));
         vo.speed.erase(vo.speed.begin() + static_cast<long>(i));
       }
@@ -391,13 +387,8 @@ std::vector<Flight> Threats(const BotState& s, const std::vector<BulletProjectil
          ErrPx(s, b->GetInstanceID()) * pxToWorld});
   }
   for (const Volley& vo : s.volleys)
-    for (std::size_t i = 0; i < vo.dueAt.size(); ++i) {
-      const Vector3 v = vo.direction * vo.speed[i];
-      Vector3 from = vo.origin;
-      // Past due but not yet seen: in the human-like mode it is most likely already flying.
-      if (Human(s) && vo.dueAt[i] < now) from = from + v * (now - vo.dueAt[i]);
-      add({from, v, std::max(0.f, vo.dueAt[i] - now), kInf, vo.errPx * pxToWorld});
-    }
+    for (std::size_t i = 0; i < vo.dueAt.size(); ++i)
+      add({vo.origin, vo.direction * vo.speed[i], std::max(0.f, vo.dueAt[i] - now)});
   return out;
 }
 
@@ -572,7 +563,9 @@ void Step() {
   }
   const float now = Time::time;
   const std::vector<BulletProjectile*> bullets = Perceived(s, Bullets(s));
-  TrackVolleys(s, bullets, now);
+  // A person sees only what has been fired: the bullets a burst gun still owes are no threat to
+  // the human-like mode until they fly.
+  if (!Human(s)) TrackVolleys(s, bullets, now);
   // World x per pixel of finger: the drag law is linear in the pointer.
   const float pxToWorld = std::fabs(DragTarget(*pm, *cam, s.pointer + Vector2{1.f, 0.f}).x -
                                     DragTarget(*pm, *cam, s.pointer).x);

@@ -12,8 +12,9 @@ enum class BotMode {
 };
 
 // What holds the human-like mode back: it sees a bullet only `reaction` seconds after the bullet
-// appears, its finger moves at most `fingerSpeed` screen pixels a second (also while lifted),
-// and it misjudges where each bullet crosses its guard line by up to `aimError` pixels.
+// appears (and none that a gun has yet to fire), its finger moves at most `fingerSpeed` screen
+// pixels a second (also while lifted), and it misjudges where each bullet crosses its guard line
+// by up to `aimError` pixels.
 struct HumanLimits {
   static constexpr float reaction = 0.25f;      // s of real time
   static constexpr float fingerSpeed = 2500.f;  // px/s

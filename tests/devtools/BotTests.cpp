@@ -21,7 +21,7 @@
 #include "config/LevelsConfig.h"
 #include "control/PlayerMovement.h"
 #include "devtools/Bot.h"
-#include "devtools/StartLevel.h"
+#include "devtools/LevelRun.h"
 #include "devtools/StateHash.h"
 #include "game/GameLogic.h"
 #include "game/GameTestSupport.h"

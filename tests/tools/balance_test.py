@@ -28,45 +28,61 @@ class ReadLevels(unittest.TestCase):
             balance.read_levels('{"main": [3]}')
 
 
+def verdict(result, saved=2, civilians=3, level="L"):
+    return (f'{{"event":"verdict","result":"{result}","level":"{level}",'
+            f'"saved":{saved},"civilians":{civilians}}}\n')
+
+
 class ParseRun(unittest.TestCase):
     def test_outcomes(self):
         frames = '{"event":"state","hash":"ab"}\n{"event":"frames","count":10}\n'
         cases = [
-            ("a win", '{"event":"verdict","result":"win","level":"L"}\n' + frames, "win"),
-            ("a loss", '{"event":"verdict","result":"fail","level":"L"}\n', "fail"),
-            ("no verdict in time", frames, None),
-            ("only the first verdict counts",
-             '{"event":"verdict","result":"fail","level":"L"}\n'
-             '{"event":"verdict","result":"win","level":"L"}\n', "fail"),
+            ("a win", verdict("win") + frames, ("win", 2, 3)),
+            ("a loss", verdict("fail", 0), ("fail", 0, 3)),
+            ("no verdict in time", frames, (None, None, None)),
+            ("only the first verdict counts", verdict("fail", 0) + verdict("win"), ("fail", 0, 3)),
             ("other lines and noise around it",
-             'haptics: none\n{"event":"popup","name":"WinPopup","action":"open"}\n{broken\n'
-             '  {"event":"verdict","result":"win","level":"L"}  \n', "win"),
+             'haptics: none\n{"event":"popup","name":"WinPopup","action":"open"}\n{broken\n  ' +
+             verdict("win", 1, 4).strip() + "  \n", ("win", 1, 4)),
         ]
         for what, out, want in cases:
             with self.subTest(what):
                 self.assertEqual(balance.parse_run(out, "L"), want)
 
     def test_a_verdict_for_another_level_or_of_no_kind_is_an_error(self):
-        with self.assertRaisesRegex(ValueError, "asked for L, the verdict was for 'Level1'"):
-            balance.parse_run('{"event":"verdict","result":"win","level":"Level1"}\n', "L")
-        with self.assertRaisesRegex(ValueError, "neither win nor fail"):
-            balance.parse_run('{"event":"verdict","result":"draw","level":"L"}\n', "L")
+        cases = [
+            (verdict("win", level="Level1"), "asked for L, the verdict was for 'Level1'"),
+            (verdict("draw"), "neither win nor fail"),
+            ('{"event":"verdict","result":"win","level":"L"}', "without a count of saved"),
+            (verdict("win", "true"), "without a count"),
+            (verdict("win", 4, 3), "without a count"),  # more saved than there were
+        ]
+        for line, said in cases:
+            with self.subTest(said):
+                with self.assertRaisesRegex(ValueError, said):
+                    balance.parse_run(line + "\n", "L")
 
 
 class Table(unittest.TestCase):
     def test_rates_count_runs_without_a_verdict_and_keep_the_level_order(self):
-        rows = balance.summarise({"Tutorial1": ["win"] * 4,
-                                  "Level1": ["win", "fail", None, "win"]})
-        self.assertEqual(rows, [("Tutorial1", 4, 0, 0, 100.0), ("Level1", 2, 1, 1, 50.0)])
+        rows = balance.summarise({
+            "Tutorial1": [("win", 3, 3)] * 4,
+            "Level1": [("win", 2, 5), ("fail", 0, 5), (None, None, None), ("win", 1, 5)],
+            "Level2": [(None, None, None)],
+        })
+        self.assertEqual(rows, [("Tutorial1", 4, 0, 0, 100.0, (3.0, 3)),
+                                ("Level1", 2, 1, 1, 50.0, (1.0, 5)),
+                                ("Level2", 0, 0, 1, 0.0, None)])
         self.assertEqual(balance.format_table(rows).splitlines(), [
-            "level      wins  fails  none  win rate",
-            "Tutorial1     4      0     0     100 %",
-            "Level1        2      1     1      50 %",
+            "level      wins  fails  none  win rate     saved",
+            "Tutorial1     4      0     0     100 %  3.0 of 3",
+            "Level1        2      1     1      50 %  1.0 of 5",
+            "Level2        0      0     1       0 %         -",
         ])
 
     def test_goal_notes_name_each_miss(self):
         def rows(rates):
-            return [(name, 0, 0, 0, rate) for name, rate in rates]
+            return [(name, 0, 0, 0, rate, None) for name, rate in rates]
 
         cases = [
             ("a ladder on target", [("T1", 100), ("L1", 95), ("L2", 80), ("L3", 70), ("L4", 60)],

@@ -1,7 +1,11 @@
-#include "devtools/StartLevel.h"
+#include "devtools/LevelRun.h"
 
+#include "combat/CivilHuman.h"
+#include "combat/Game.h"
+#include "combat/PlayerStats.h"
 #include "config/ConfigHandler.h"
 #include "config/LevelsConfig.h"
+#include "control/PlayerMovement.h"
 #include "game/GlobalParameters.h"
 #include "platform/services/Prefs.h"
 
@@ -58,6 +62,20 @@ bool PlaceProgressAt(const std::string& name, std::string& error) {
   for (const std::string& n : CatalogueLevels()) known += (known.empty() ? "" : ", ") + n;
   error = "--level " + name + ": no such level in Configs/LevelsConfig (it has " + known + ")";
   return false;
+}
+
+Civilians CountCivilians() {
+  Civilians n;
+  Game* director = Game::Instance.get();
+  PlayerMovement* shield = director ? director->PlayerMovement() : nullptr;
+  const PlayerStats* stats = shield ? shield->playerStats.get() : nullptr;
+  if (!stats) return n;
+  for (const Ref<CivilHuman>& c : stats->civilsHumans) {
+    if (!c || !c->unit) continue;
+    ++n.all;
+    n.living += !c->unit->IsDead();
+  }
+  return n;
 }
 
 }  // namespace aegis
