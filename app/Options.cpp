@@ -71,7 +71,10 @@ const char* UsageText() {
          "                      as JSON lines\n"
          "  --dev               show the developer overlay\n"
          "  --tap-popups        tap the topmost popup half a second after it opens\n"
-         "  --bot[=idle]        let the built-in player play (idle: it never moves the shield)\n"
+         "  --bot[=idle|human]  let the built-in player play (idle: it never moves the shield;\n"
+         "                      human: it reacts in 250 ms and drags at most 2,500 px/s)\n"
+         "  --level NAME        start at that level (Tutorial1, Level3, ...) of the catalogue\n"
+         "  --verdicts N        stop after N level verdicts (wins or losses)\n"
          "  --input FILE        replay recorded input\n"
          "  --record FILE       record input\n"
          "  --safe-area L,T,R,B simulate a phone's cut-out: insets in pixels\n"
@@ -108,9 +111,23 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.dev = true;
     } else if (a == "--tap-popups") {
       o.tapPopups = true;
-    } else if (a == "--bot" || a == "--bot=idle") {
+    } else if (a == "--bot" || a == "--bot=idle" || a == "--bot=human") {
       o.bot = true;
       o.botIdle = a == "--bot=idle";
+      o.botHuman = a == "--bot=human";
+    } else if (a.rfind("--bot=", 0) == 0) {
+      error = "--bot wants idle or human after '=', not '" + a.substr(6) + "'";
+      return std::nullopt;
+    } else if (a == "--level") {
+      if (!next(o.level)) return std::nullopt;
+    } else if (a == "--verdicts") {
+      long long n = 0;
+      if (!next(v)) return std::nullopt;
+      if (!ToInteger(v, n) || n < 1 || n > 1000000) {
+        error = "--verdicts wants a whole number from 1 to 1000000, not '" + v + "'";
+        return std::nullopt;
+      }
+      o.verdicts = static_cast<long>(n);
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--version") {

@@ -29,6 +29,9 @@ struct Options {
   bool tapPopups = false;  // --tap-popups: tap the topmost popup 0.5 s after it opens
   bool bot = false;        // --bot: the built-in player holds the shield (taps popups too)
   bool botIdle = false;    // --bot=idle: it taps popups but never moves the shield
+  bool botHuman = false;   // --bot=human: it plays within a person's reaction and finger speed
+  std::string level;       // --level NAME: start at that level of the catalogue
+  long verdicts = -1;      // --verdicts N: stop after the Nth level verdict; < 0: no bound
   bool validate = false;
   std::string validateDir;
   bool help = false;

@@ -17,6 +17,7 @@
 #include "devtools/ArenaBot.h"
 #include "devtools/Bot.h"
 #include "devtools/FramesEvent.h"
+#include "devtools/LevelRun.h"
 #include "devtools/StateHash.h"
 #include "game/GameLogic.h"
 #include "game/Gui.h"
@@ -75,7 +76,12 @@ void PrintLine(const nlohmann::ordered_json& line) {
 // prints itself.
 void PrintGameEvents() {
   GameLogic::VerdictGiven.Add([](bool win, const std::string& level) {
-    PrintLine({{"event", "verdict"}, {"result", win ? "win" : "fail"}, {"level", level}});
+    const Civilians civilians = CountCivilians();
+    PrintLine({{"event", "verdict"},
+               {"result", win ? "win" : "fail"},
+               {"level", level},
+               {"saved", civilians.living},
+               {"civilians", civilians.all}});
   });
   Popup::AnyOpened.Add([](const std::string& name) {
     PrintLine({{"event", "popup"}, {"name", name}, {"action", "open"}});
@@ -172,8 +178,19 @@ int Run(int argc, char** argv) {
   if (opt.events) PrintGameEvents();
   Gui::showOverlay = opt.dev;
   if (opt.tapPopups) PopupTapper::Enable(0.5f);
-  if (opt.bot) Bot::Enable(opt.botIdle ? BotMode::Idle : BotMode::Play);
+  if (opt.bot)
+    Bot::Enable(opt.botIdle ? BotMode::Idle : opt.botHuman ? BotMode::Human : BotMode::Play);
   if (opt.bot && !opt.botIdle) ArenaBot::Enable();  // plays the Arena scene; idle elsewhere
+  if (!opt.level.empty() && !PlaceProgressAt(opt.level, error)) {
+    std::fprintf(stderr, "aegis: %s\n", error.c_str());
+    return Finish(2);
+  }
+  if (opt.verdicts > 0) {
+    // The run ends on the frame of the last verdict asked for.
+    GameLogic::VerdictGiven.Add([left = opt.verdicts](bool, const std::string&) mutable {
+      if (--left == 0) AppService::Quit();
+    });
+  }
 
   Input::Init(opt.headless);
   RendererOptions ro;

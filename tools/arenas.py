@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 # Regenerates the arena pieces, assets/Templates/Pieces/Arena*.json: each is the Meadow piece
 # with one fight on it (the fire director, the gunmen under the win checker, the civilians under
-# PlayerStats and the fail checker, the shield in its yard, and the props).
+# PlayerStats and the fail checker, the shield in its yard, and the props); and the levels that
+# fight them, assets/Levels/*.json, with their order in assets/Configs/LevelsConfig.json.
 #
 #   python3 tools/arenas.py          # from anywhere; writes into the repository it lives in
 #   python3 tools/arenas.py --lanes  # only prints which lines of fire sandbags would cut
 #
-# Then check with `aegis --validate assets`. The levels (assets/Levels) name the pieces; every
-# level holds exactly one arena, since each arena carries the level's only `Game`.
+# Then check with `aegis --validate assets`. Every level holds exactly one arena, since each arena
+# carries the level's only `Game`, and every arena is fought in some level.
 #
 # Layout of an arena, in piece coordinates (+z is away from the camera): gunmen stand on a line
 # at z 3..3.8 facing the camera, their muzzles 1.25 in front of them and bullets flying flat at
@@ -18,9 +19,18 @@
 # The yard's side walls stand just inside the path's curbs, so the shield never touches a curb
 # (a box pressed into the seam of two pieces' curbs sticks), and it starts in the middle of it.
 # `Arena.check` refuses layouts that break a fight: a gunman whose line of fire to any civilian
-# a sandbag cuts (the level could stall once only those two are left), a gunman no reflection
-# from the yard can reach, props or curbs in the shield's yard, a barrel whose one blast kills
-# the boss.
+# a sandbag cuts (the level could stall once only those two are left), a line of fire the shield
+# cannot reach anywhere in its yard (a sure loss), a gunman no reflection from the yard can reach
+# (or, behind moving cover, only now and then: a fight that drags on for minutes), props or curbs
+# in the shield's yard, a barrel whose one blast kills the boss. `check_levels` refuses a ladder
+# without its boss every fourth main level (and one anywhere else), an arena no level fights and
+# a level or arena file this script does not make.
+#
+# Difficulty rises along the main list by the fire director's beat (the shorter, the more
+# volleys in flight at once), spreads and rapid guns, cover that soaks up reflections, and the
+# civilians: four or five in a row are easy to guard; two in the far corners are not, since the
+# shield cannot stand before both (and the level is lost only when every civilian is down).
+# `tools/balance.sh` measures the ladder with the human-like bot.
 import json
 import pathlib
 import sys
@@ -55,6 +65,9 @@ PROP_HALF = {"Crate": (0.6, 0.6), "CrateLow": (0.6, 0.33), "Barrel": (0.48, 0.48
 # fight never stalls behind it; the check samples this many seconds of its motion.
 MOVING_OPEN_SHARE = 0.15
 MOVING_SAMPLES = [i * 0.1 for i in range(600)]
+# A reflection needs the way out and the way back open, each while the bullet passes: cover that
+# closes a gunman's lanes for most of every round trip leaves a fight that drags on for minutes.
+ROUND_TRIP_SHARE = 0.3
 # The fail zone (Templates/Combat/FailZone) lies across the back of the yard, before the
 # civilians: the shield pushed onto it fails the level.
 
@@ -76,6 +89,11 @@ def muzzle(kind):
     tip = next(c for c in load(ASSETS / "Templates" / "Combat" / "Gun.json")["objects"][0]["children"]
                if c.get("id") == "muzzle")["position"]
     return gun["position"][1] * scale[1], (gun["position"][2] + tip[2]) * scale[2]
+
+
+def bullet_speed(gun):
+    """The slowest bullet of a weapon (Weapons/<gun>), in units a second."""
+    return min(b.get("moveSpeed", 20) for b in load(ASSETS / "Weapons" / f"{gun}.json")["BulletsPerShot"])
 
 
 def max_hp(kind):
@@ -224,19 +242,31 @@ class Arena:
         for i, row in enumerate(self.lanes()):
             for c, open_ in enumerate(row):
                 assert open_, f"{self.name}: a sandbag cuts gunman {i + 1}'s line of fire to civilian {c + 1}"
+        # Every civilian can be guarded from every gunman: each line of fire crosses the yard
+        # somewhere the plate reaches (a civilian out of reach would be a sure loss).
+        for i in range(len(self.enemies)):
+            ex, ez = self.enemy_pos(i)
+            m = (ex, ez - muzzle(self.enemies[i][3])[1])
+            for c, (cx, cz) in enumerate(self.civils):
+                depths = [self.yard_back() + k * (YARD_FRONT - self.yard_back()) / 20 for k in range(21)]
+                xs = [m[0] + (cx - m[0]) * (z - m[1]) / (CIVIL_Z + cz - m[1]) for z in depths]
+                assert min(abs(x) for x in xs) <= YARD_X + BULLET_RADIUS, \
+                    f"{self.name}: the shield cannot reach gunman {i + 1}'s line of fire to civilian {c + 1}"
         for i, ok in enumerate(self.reflections()):
-            assert ok, f"{self.name}: no shield position in the yard sends a reflection into gunman {i + 1}"
+            assert ok, (f"{self.name}: no shield position in the yard sends a reflection into gunman {i + 1}"
+                        " (often enough, past the moving cover)")
         self.check_yard()
 
-    def mover_walls(self, t):
-        """The moving covers t seconds into the level, as walls() gives them. Each starts in the
+    def mover_wall(self, k, t):
+        """Moving cover k t seconds into the level, as walls() gives a sandbag. Each starts in the
         middle of its segment and ping-pongs: value = pingpong(0.5 + t * speed)."""
-        out = []
-        for x, z, reach, speed in self.movers:
-            v = (0.5 + t * speed) % 2.0
-            v = 2.0 - v if v > 1.0 else v
-            out.append((x - reach + 2 * reach * v, z, 0.9 + BULLET_RADIUS, 0.3 + BULLET_RADIUS))
-        return out
+        x, z, reach, speed = self.movers[k]
+        v = (0.5 + t * speed) % 2.0
+        v = 2.0 - v if v > 1.0 else v
+        return (x - reach + 2 * reach * v, z, 0.9 + BULLET_RADIUS, 0.3 + BULLET_RADIUS)
+
+    def mover_walls(self, t):
+        return [self.mover_wall(k, t) for k in range(len(self.movers))]
 
     def open_share(self, blocked):
         """The share of the sampled times at which blocked(walls) is false, over the sandbags
@@ -282,6 +312,7 @@ class Arena:
         for i in range(len(self.enemies)):
             ex, ez = self.enemy_pos(i)
             height, reach = muzzle(self.enemies[i][3])
+            gun = self.enemies[i][2]
             scale = 1.3 if self.enemies[i][3] == "Boss" else 1.0
             over = height - BULLET_RADIUS >= SANDBAG_TOP
             ok = False
@@ -299,13 +330,30 @@ class Arena:
                 xb = m[0] + dx / dz * (ez - m[1])
                 if abs(xb - ex) > ENEMY_HALF[0] * scale + BULLET_RADIUS:
                     continue
-                back = lambda ws: any(segment_hits_box((xs, zs), (xb, ez), (w[0], w[1]), (w[2], w[3])) for w in ws)
-                if not over and self.open_share(back) < MOVING_OPEN_SHARE:
+                if not over and self.round_trip_share(m, (xs, zs), (xb, ez), bullet_speed(gun)) < ROUND_TRIP_SHARE:
                     continue
                 ok = True
                 break
             out.append(ok)
         return out
+
+    def round_trip_share(self, muzzle_at, turn, target, speed):
+        """The share of the sampled firing times at which a bullet flies from the muzzle to the
+        shield at `turn` and back into `target` past the sandbags and every moving cover, each
+        where it is when the bullet passes it."""
+        out, back = (muzzle_at, turn), (turn, target)
+        cut = lambda seg, w: segment_hits_box(seg[0], seg[1], (w[0], w[1]), (w[2], w[3]))
+        if any(cut(out, w) or cut(back, w) for w in self.walls()):
+            return 0.0
+        if not self.movers:
+            return 1.0
+        turned = (muzzle_at[1] - turn[1]) / speed
+        open_ = 0
+        for t in MOVING_SAMPLES:
+            open_ += all(not cut(out, self.mover_wall(k, t + (muzzle_at[1] - z) / speed)) and
+                         not cut(back, self.mover_wall(k, t + turned + (z - turn[1]) / speed))
+                         for k, (_, z, _, _) in enumerate(self.movers))
+        return open_ / len(MOVING_SAMPLES)
 
     def check_yard(self, meadow=None):
         """The shield starts clear and can travel: no prop and no curb inside its yard, and at
@@ -395,6 +443,10 @@ C3 = [(-2, 0), (0, 0.3), (2, 0)]
 C4 = [(-2.2, 0), (-0.7, 0.3), (0.7, 0.3), (2.2, 0)]
 C5 = [(-2.6, 0), (-1.3, 0.2), (0, 0.3), (1.3, 0.2), (2.6, 0)]
 C6 = [(-2.75, 0), (-1.65, 0.2), (-0.55, 0.3), (0.55, 0.3), (1.65, 0.2), (2.75, 0)]
+# Harder spots: far apart, so one stand of the shield guards only some of them.
+W2 = [(-2.7, 0), (2.7, 0)]
+W3 = [(-2.7, 0), (0, 0.3), (2.7, 0)]
+W4 = [(-2.75, 0), (-2.1, 0.3), (2.1, 0.3), (2.75, 0)]
 
 
 def slow_motion_lesson():
@@ -453,7 +505,7 @@ def arenas():
     a.append(Arena("ArenaBurst", "A burst gun in cover in the middle, four civilians; a barrel by the left pair; "
                    "a sandbag wall slides across the open ground.",
                    [(-2.4, 0, "Pistol"), (0, 0.8, "Burst"), (2.4, 0, "Pistol")], C4, [(1, 1.8), (2, 2.2), (3, 2.6)])
-             .cover(1).barrel(-1.2, 4.2).crate(-2.6, 0.9).moving(0.0, 0.0, 1.4, 0.1))
+             .cover(1).barrel(-1.2, 4.2).crate(-2.6, 0.9).moving(0.0, 0.0, 1.8, 0.04))
     # Level2, drawn at random: four gunmen, one of three layouts.
     a.append(Arena("ArenaCrossfireA", "Four gunmen, bursts on the flanks; a barrel between the middle pair.",
                    [(-2.6, 0, "Burst"), (-0.9, 0.6, "Pistol"), (0.9, 0.6, "Pistol"), (2.6, 0, "Burst")], C4,
@@ -472,41 +524,190 @@ def arenas():
                    "a sliding sandbag wall, and a fail zone before the civilians that the shield must keep off.",
                    [(-2.6, 0, "Spread"), (-1.0, 0.7, "Pistol"), (0.6, 1.0, "Pistol", "Barrage"), (2.6, 0, "Burst")], C5,
                    [(1, 1.5), (2, 1.8), (4, 2.2)])
-             .cover(0).cover(3).barrel(-0.2, 4.6).moving(0.4, 0.0, 1.4, 0.12).fail_zone(0.8))
-    # Level4, drawn at random: barrage gunmen with spread and burst support.
-    a.append(Arena("ArenaBarrageA", "Two barrage gunmen with pistols and a spread gun between them.",
-                   [(-2.4, 0.3, "Pistol", "Barrage"), (0, 0.8, "Spread"), (2.4, 0.3, "Pistol", "Barrage"),
-                    (-1.1, 0, "Burst")], C5, [(1, 1.4), (2, 1.7), (4, 2.0)])
-             .cover(1).barrel(0.9, 4.5).crate(2.6, 1.4))
-    a.append(Arena("ArenaBarrageB", "A barrage gunman with a burst in the middle, spreads on both flanks.",
-                   [(-2.6, 0, "Spread"), (-0.9, 0.5, "Pistol"), (0.6, 0.9, "Burst", "Barrage"), (2.6, 0, "Spread")], C5,
-                   [(1, 1.4), (2, 1.7), (4, 2.0)])
-             .cover(0).cover(3).barrel(-0.4, 4.6))
-    a.append(Arena("ArenaBarrageC", "Five gunmen, two of them behind barrages; barrels at both ends.",
-                   [(-2.7, 0.2, "Pistol"), (-1.4, 0.7, "Burst", "Barrage"), (0, 0, "Spread"),
-                    (1.4, 0.7, "Burst", "Barrage"), (2.7, 0.2, "Pistol")], C5, [(1, 1.3), (3, 1.6), (5, 1.9)])
-             .cover(2).barrel(-2.1, 4.7).barrel(2.1, 4.7).crate(0, 1.1, hp=3))
-    # Level5: the boss with two spread guards.
+             .cover(0).cover(3).barrel(-0.2, 4.6).moving(0.2, -0.5, 1.8, 0.05).fail_zone(0.8))
+    # The first boss: two spread guards, two civilians far apart.
     a.append(Arena("ArenaBoss", "The boss behind the line with two spread guards; a barrel by his side softens him; "
-                   "a slow sandbag wall slides before the yard.",
-                   [(-2.4, 0, "Spread"), (0, 1.0, "Burst", "Boss"), (2.4, 0, "Spread")], C5,
-                   [(1, 1.5), (2, 1.6), (3, 1.8)])
+                   "a slow sandbag wall slides before the yard; two civilians, one in each corner.",
+                   [(-2.4, 0, "Spread"), (0, 1.0, "Burst", "Boss"), (2.4, 0, "Spread")], W2,
+                   [(1, 0.62), (2, 0.7), (3, 0.78)])
              .cover(0).cover(2).barrel(-1.5, 4.4).crate(1.5, 1.2, hp=3).moving(0.0, 0.0, 1.4, 0.08))
-    # Level6, drawn at random: the hardest fights, six civilians.
-    a.append(Arena("ArenaFinaleA", "The boss with four guards, six civilians.",
-                   [(-2.7, 0, "Burst"), (-1.4, 0.6, "Spread"), (0, 1.1, "Burst", "Boss"), (1.4, 0.6, "Spread"),
-                    (2.7, 0, "Burst")], C6, [(1, 1.2), (3, 1.4), (5, 1.6)])
-             .cover(0).cover(4).barrel(-0.9, 4.8).barrel(2.3, 4.2))
-    a.append(Arena("ArenaFinaleB", "The boss between two pistols, a spread and a burst on the flanks, six "
-                   "civilians; a barrel by each flank.",
+    # Barrage gunmen: the barrage takes the first hits.
+    a.append(Arena("ArenaBarrageA", "Two barrage gunmen with pistols and a spread gun between them; two "
+                   "civilians, one in each corner.",
+                   [(-2.4, 0.3, "Pistol", "Barrage"), (0, 0.8, "Spread"), (2.4, 0.3, "Pistol", "Barrage"),
+                    (-1.1, 0, "Burst")], W2, [(1, 0.63), (2, 0.7), (4, 0.77)])
+             .cover(1).barrel(0.9, 4.5).crate(2.6, 1.4))
+    # The rapid gun: three fast bullets a beat apart.
+    a.append(Arena("ArenaRapid", "A rapid gun in cover in the middle, bursts and a spread around it; two "
+                   "civilians, one in each corner; a barrel on the right.",
+                   [(-2.6, 0, "Burst"), (-1.2, 0.6, "Spread"), (0.2, 1.0, "Rapid"), (2.6, 0, "Burst")], W2,
+                   [(1, 0.8), (2, 0.9), (4, 1.0)])
+             .cover(2).cover(0).barrel(1.7, 4.3))
+    a.append(Arena("ArenaBarrageB", "A barrage gunman with a burst in the middle, spreads on both flanks; two "
+                   "civilians, one in each corner.",
+                   [(-2.6, 0, "Spread"), (-0.9, 0.5, "Pistol"), (0.6, 0.9, "Burst", "Barrage"), (2.6, 0, "Spread")], W2,
+                   [(1, 0.7), (2, 0.8), (4, 0.9)])
+             .cover(0).cover(3).barrel(-0.4, 4.6))
+    # The second boss: pistols between him and spreads on both flanks.
+    a.append(Arena("ArenaFinaleB", "The boss between two pistols, spreads in cover on both flanks; two "
+                   "civilians, one in each corner.",
                    [(-2.7, 0, "Spread"), (-1.3, 0.6, "Pistol"), (0, 1.1, "Burst", "Boss"),
-                    (1.3, 0.6, "Pistol"), (2.7, 0, "Burst")], C6, [(1, 1.2), (3, 1.4), (5, 1.6)])
-             .cover(0).cover(4).barrel(-1.9, 4.3).barrel(1.9, 4.3).crate(-2.6, 1.4))
-    a.append(Arena("ArenaFinaleC", "Six gunmen, every kind of gun, six civilians.",
-                   [(-2.8, 0, "Burst"), (-1.7, 0.7, "Spread"), (-0.55, 0.2, "Pistol"), (0.55, 0.2, "Burst"),
-                    (1.7, 0.7, "Spread"), (2.8, 0, "Burst")], C6, [(2, 1.2), (4, 1.4), (6, 1.6)])
-             .cover(2).cover(3).barrel(-2.25, 4.5).barrel(2.25, 4.5))
+                    (1.3, 0.6, "Pistol"), (2.7, 0, "Spread")], W2, [(1, 0.75), (3, 0.85), (5, 0.95)])
+             .cover(0).cover(4).crate(-2.6, 1.4))
+    a.append(Arena("ArenaBarrageC", "Five gunmen, two of them behind barrages, a rapid gun between, spreads in "
+                   "cover on the flanks; two civilians, one in each corner.",
+                   [(-2.7, 0.2, "Spread"), (-1.4, 0.7, "Burst", "Barrage"), (0, 0, "Rapid"),
+                    (1.4, 0.7, "Burst", "Barrage"), (2.7, 0.2, "Spread")], W2, [(1, 0.6), (3, 0.7), (5, 0.8)])
+             .cover(2).cover(0).cover(4).crate(0, 1.1, hp=3))
+    a.append(Arena("ArenaFinaleC", "Six gunmen, every kind of gun; two civilians, one in each corner.",
+                   [(-2.8, 0, "Burst"), (-1.7, 0.7, "Spread"), (-0.55, 0.2, "Rapid"), (0.55, 0.2, "Burst"),
+                    (1.7, 0.7, "Spread"), (2.8, 0, "Rapid")], W2, [(2, 0.35), (4, 0.385), (6, 0.42)])
+             .cover(2).cover(3).cover(0).cover(5).barrel(-2.25, 4.5).barrel(2.25, 4.5))
+    # Civilians in the corners: the shield must cross the yard between them.
+    a.append(Arena("ArenaCorners", "Five gunmen, spreads on the flanks and rapid guns between, all in cover; two "
+                   "civilians, one in each corner.",
+                   [(-2.7, 0, "Spread"), (-1.35, 0.7, "Rapid"), (0, 0.2, "Burst"), (1.35, 0.7, "Rapid"),
+                    (2.7, 0, "Spread")], W2, [(2, 0.48), (5, 0.56)])
+             .cover(0, hp=2).cover(1).cover(2, hp=2).cover(3).cover(4, hp=2))
+    # The last boss: rapid guns beside him, spreads on the flanks.
+    a.append(Arena("ArenaFinaleA", "The boss with four guards in cover, rapid guns beside him and spreads behind "
+                   "stronger crates on the flanks; two civilians, one in each corner.",
+                   [(-2.7, 0, "Spread"), (-1.4, 0.6, "Rapid"), (0, 1.1, "Burst", "Boss"), (1.4, 0.6, "Rapid"),
+                    (2.7, 0, "Spread")], W2, [(1, 0.42), (3, 0.42), (5, 0.42)])
+             .cover(0, hp=2).cover(4, hp=2).cover(1).cover(3))
     return a
+
+
+# The level catalogue: the tutorial levels, then the main ladder that loops. A level fights one
+# arena, or draws one of several at random; scenery pieces follow the fight in list order.
+PIECE_DEPTH = 10   # every piece's GameElement _size z (Templates/Pieces)
+BOSS_EVERY = 4     # a boss fight closes every block of this many main levels
+SKY = (0.66, 0.84, 0.96)
+
+
+class Level:
+    def __init__(self, name, comment, arenas, scenery=(), fog=(SKY, 24, 64), tutorial=False, distance=50):
+        assert arenas, f"{name}: no arena"
+        self.name, self.comment, self.arenas, self.scenery = name, comment, list(arenas), list(scenery)
+        self.fog, self.tutorial = fog, tutorial
+        self.drawn = len(self.arenas) > 1
+        # Drawn at random, the start and one piece reach the distance, so the finish follows the
+        # first piece and the level is exactly one of the fights.
+        self.distance = PIECE_DEPTH * 1.5 if self.drawn else distance
+
+    def elements(self):
+        return self.arenas + self.scenery
+
+    def text(self):
+        note = self.comment
+        if self.drawn:
+            note += (f" Drawn at random: the start ({PIECE_DEPTH} deep) and one {PIECE_DEPTH}-deep piece reach"
+                     f" the distance of {self.distance:g}, so the finish follows the first piece and the level is"
+                     " exactly one of these fights.")
+        colour, near, far = self.fog
+        lines = ["{", '  "$type": "LevelInfo",']
+        if self.tutorial:
+            lines.append('  "isTutorial": true,')
+        lines += [f'  "randomOrder": {json.dumps(self.drawn)},',
+                  f'  "distance": {self.distance:g},',
+                  '  "startElement": "@Templates/Pieces/Start",',
+                  '  "finishElement": "@Templates/Pieces/Finish",',
+                  '  "gameElements": [',
+                  ",\n".join(f'    "@Templates/Pieces/{e}"' for e in self.elements()),
+                  "  ],",
+                  '  "fog": {',
+                  '    "enabled": true,',
+                  f'    "color": {json.dumps(list(colour))},',
+                  f'    "startDistance": {near},',
+                  f'    "endDistance": {far}',
+                  "  }",
+                  "}"]
+        return wrap_comment(note) + "\n".join(lines) + "\n"
+
+
+def wrap_comment(text, width=110):
+    out, line = [], "//"
+    for word in text.split():
+        if len(line) + 1 + len(word) > width:
+            out.append(line)
+            line = "//"
+        line += " " + word
+    return "\n".join(out + [line]) + "\n"
+
+
+def levels():
+    tutorial = [
+        Level("Tutorial1", "First tutorial level: two slow pistols and a barrel between them, in list order.",
+              ["ArenaTutorial1"], fog=(SKY, 22, 60), tutorial=True, distance=30),
+        Level("Tutorial2", "Second tutorial level: three pistols, one in cover; one piece of scenery behind.",
+              ["ArenaTutorial2"], ["Rocks"], fog=(SKY, 22, 60), tutorial=True, distance=40)]
+    main = [
+        Level("Level1", "A burst gun in cover; pieces in list order.", ["ArenaBurst"], ["Grove", "Meadow"]),
+        Level("Level2", "Four gunmen.", ["ArenaCrossfireA", "ArenaCrossfireB", "ArenaCrossfireC"],
+              fog=((0.7, 0.86, 0.95), 22, 60)),
+        Level("Level3", "Spread guns and a barrage gunman, five civilians; crates and a plaza behind.",
+              ["ArenaSpread"], ["Plaza", "Crates"], fog=((0.74, 0.86, 0.94), 22, 62)),
+        Level("Level4", "The first boss and his guards, over the stream; pieces in list order.",
+              ["ArenaBoss"], ["Bridge", "Grove"], fog=(SKY, 24, 66)),
+        Level("Level5", "Two barrage gunmen with a spread and a burst.", ["ArenaBarrageA"], ["Rocks", "Meadow"],
+              fog=((0.68, 0.82, 0.93), 20, 58)),
+        Level("Level6", "The rapid gun; a plaza behind.", ["ArenaRapid"], ["Plaza", "Grove"],
+              fog=((0.7, 0.86, 0.95), 22, 60)),
+        Level("Level7", "A barrage gunman between two spreads.", ["ArenaBarrageB"], ["Crates", "Meadow"],
+              fog=((0.74, 0.84, 0.92), 20, 58)),
+        Level("Level8", "The second boss between two pistols, spreads on the flanks; over the stream.",
+              ["ArenaFinaleB"], ["Bridge", "Rocks"], fog=((0.76, 0.82, 0.9), 20, 60)),
+        Level("Level9", "Five gunmen, two behind barrages.", ["ArenaBarrageC"], ["Grove", "Plaza"],
+              fog=((0.78, 0.82, 0.88), 18, 56)),
+        Level("Level10", "Six gunmen, every kind of gun.", ["ArenaFinaleC"], ["Meadow", "Grove"],
+              fog=((0.8, 0.8, 0.86), 18, 56)),
+        Level("Level11", "Spreads and rapid guns, all in cover.", ["ArenaCorners"], ["Rocks", "Crates"],
+              fog=((0.82, 0.78, 0.82), 18, 54)),
+        Level("Level12", "The last boss and his four guards, over the stream.", ["ArenaFinaleA"],
+              ["Bridge", "Plaza"], fog=((0.84, 0.76, 0.78), 16, 52))]
+    return tutorial, main
+
+
+def check_levels(tutorial, main, fights):
+    """Every level fights exactly one arena, and every arena is fought somewhere."""
+    scenery = {p.stem for p in PIECES.glob("*.json")} - set(fights) - {"Start", "Finish"}
+    used = set()
+    for level in tutorial + main:
+        for e in level.arenas:
+            assert e in fights, f"{level.name}: {e} is no arena of tools/arenas.py"
+        for e in level.scenery:
+            assert e in scenery, f"{level.name}: {e} is no scenery piece in Templates/Pieces"
+        assert not (level.drawn and level.scenery), f"{level.name}: a drawn level takes no scenery"
+        assert level.drawn or len(level.arenas) == 1
+        used |= set(level.arenas)
+        assert level.tutorial == (level in tutorial), f"{level.name}: tutorial flag and list differ"
+    unused = set(fights) - used
+    assert not unused, f"arenas no level fights: {', '.join(sorted(unused))}"
+    # Level files and arena pieces come only from here: a stray one would ship unchecked.
+    stray = ({p.stem for p in (ASSETS / "Levels").glob("*.json")} - {level.name for level in tutorial + main}) | \
+        ({p.stem for p in PIECES.glob("Arena*.json")} - set(fights))
+    assert not stray, f"not made by tools/arenas.py (remove them or add them here): {', '.join(sorted(stray))}"
+    # A boss closes every block of BOSS_EVERY main levels, and only there: one per fight, since the
+    # HUD's boss slider follows the one BossMarker of the level.
+    marker = any(c["$type"] == "BossMarker" for c in
+                 load(ASSETS / "Templates" / "Combat" / f"{enemy_template('Boss')}.json")["objects"][0]["components"])
+    assert marker, "the boss template carries no BossMarker: the boss slider would not show"
+    for n, level in enumerate(tutorial + main, 1 - len(tutorial)):
+        for e in level.arenas:
+            bosses = sum(1 for en in fights[e].enemies if en[3] == "Boss")
+            want = 1 if n > 0 and n % BOSS_EVERY == 0 else 0
+            assert bosses == want, f"{level.name}: {e} has {bosses} bosses, the ladder wants {want} there"
+    names = [level.name for level in tutorial + main]
+    assert len(set(names)) == len(names), "two levels share a name"
+
+
+def levels_config(tutorial, main):
+    refs = lambda ls: [f"@Levels/{level.name}" for level in ls]
+    rows = [", ".join(json.dumps(r) for r in refs(main)[i:i + 4]) for i in range(0, len(main), 4)]
+    return ("// The tutorial is played once, in order; the main list loops.\n{\n"
+            '  "$type": "LevelsConfig",\n'
+            f'  "tutorial": [{", ".join(json.dumps(r) for r in refs(tutorial))}],\n'
+            '  "main": [' + ",\n           ".join(rows) + "]\n}\n")
 
 
 def main():
@@ -517,11 +718,21 @@ def main():
                 print(f"  gunman {i + 1}: " + "".join("." if o else "X" for o in row))
         return
     meadow = load(PIECES / "Meadow.json")
-    for arena in arenas():
+    fights = arenas()
+    tutorial, ladder = levels()
+    check_levels(tutorial, ladder, {a.name: a for a in fights})
+    for arena in fights:
         path = PIECES / f"{arena.name}.json"
         path.write_text(f"// {arena.comment}\n// Made by tools/arenas.py; edit there and run it again.\n"
                         + dump(arena.build(meadow)) + "\n")
         print(path.relative_to(ROOT))
+    for level in tutorial + ladder:
+        path = ASSETS / "Levels" / f"{level.name}.json"
+        path.write_text(level.text())
+        print(path.relative_to(ROOT))
+    path = ASSETS / "Configs" / "LevelsConfig.json"
+    path.write_text(levels_config(tutorial, ladder))
+    print(path.relative_to(ROOT))
 
 
 if __name__ == "__main__":

@@ -2,7 +2,8 @@
 # Installs the Debian packages Aegis needs, by group. Idempotent: when all are present it only
 # checks and exits.
 #   tools/install-deps.sh [run|test]    run: build and play (default); test: also the tests,
-#                                       benchmarks, window checks and the packaging checks
+#                                       benchmarks, window checks, the packaging checks and
+#                                       the balance tool's plot
 set -euo pipefail
 group="${1:-run}"
 
@@ -15,7 +16,7 @@ RUN_PACKAGES=(
 TEST_PACKAGES=(
   clang clang-format libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev sqlite3
-  xvfb xauth xdotool
+  xvfb xauth xdotool python3-matplotlib
   desktop-file-utils appstream
 )
 

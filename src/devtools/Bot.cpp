@@ -3,6 +3,8 @@
 // (also the bullets a burst gun has yet to fire), then plans the shield's moves so that it
 // meets as many of them as it can reach in time. Of the guard depths that save equally many, it
 // prefers one whose mirrored bounces fly into enemies, then the one with the most time to spare.
+// The human-like mode plans the same way on what a person could know: bullets seen late, a
+// finger of limited speed and crossing points misjudged a little.
 #include "devtools/Bot.h"
 
 #include <algorithm>
@@ -21,6 +23,7 @@
 #include "game/GameLogic.h"
 #include "game/Params.h"
 #include "platform/core/PlayerLoop.h"
+#include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
@@ -99,6 +102,7 @@ struct Flight {
   Vector3 p, v;
   float delay = 0.f;
   float hitTime = kInf;  // from now, when it would reach a living civilian
+  float err = 0.f;       // world x added to where the bot thinks it crosses a line
 };
 
 // A volley in progress: the bullets its gun still owes, at their expected times.
@@ -108,6 +112,12 @@ struct Volley {
   Vector3 direction;         // flat, of the first bullet seen
   std::vector<float> dueAt;  // game times
   std::vector<float> speed;  // flat units/s of each owed bullet
+};
+
+// When the human-like mode first saw a bullet (real time) and how it misjudges it.
+struct Sighting {
+  float at = 0.f;
+  float errPx = 0.f;
 };
 
 struct Yard {
@@ -141,8 +151,40 @@ struct BotState {
   std::unordered_set<int> seen;  // bullets already accounted for (instance ids)
   std::vector<Volley> volleys;
   Yard yard;
-  float lastZ = kInf;  // the guard depth chosen last
+  float lastZ = kInf;                           // the guard depth chosen last
+  std::unordered_map<int, Sighting> sightings;  // human-like mode: bullets by instance id
 };
+
+bool Human(const BotState& s) { return s.mode == BotMode::Human; }
+
+float AimErrorPx() {
+  // Triangular: small misses are common, a miss of the full bound rare.
+  return (Random::Range(-1.f, 1.f) + Random::Range(-1.f, 1.f)) * 0.5f * HumanLimits::aimError;
+}
+
+// What the bot knows of the bullets in flight: all of them, or in the human-like mode those that
+// appeared at least the reaction time ago. A bullet's misjudgement is drawn when it appears.
+std::vector<BulletProjectile*> Perceived(BotState& s, std::vector<BulletProjectile*> all) {
+  if (!Human(s)) return all;
+  const float now = Time::unscaledTime;
+  std::unordered_map<int, Sighting> kept;
+  std::vector<BulletProjectile*> out;
+  for (BulletProjectile* b : all) {
+    const int id = b->GetInstanceID();
+    const auto it = s.sightings.find(id);
+    const Sighting seen = it != s.sightings.end() ? it->second : Sighting{now, AimErrorPx()};
+    kept.emplace(id, seen);
+    // The small allowance keeps a float clock summed frame by frame from losing a frame.
+    if (now - seen.at >= HumanLimits::reaction - 1e-4f) out.push_back(b);
+  }
+  s.sightings = std::move(kept);
+  return out;
+}
+
+float ErrPx(const BotState& s, int id) {
+  const auto it = s.sightings.find(id);
+  return it != s.sightings.end() ? it->second.errPx : 0.f;
+}
 
 // A unit's box, looked up again only now and then: units mostly stand still, and a rig has many
 // colliders.
@@ -329,8 +371,9 @@ void TrackVolleys(BotState& s, const std::vector<BulletProjectile*>& bullets, fl
 }
 
 // Every flight, seen or owed, that would reach a living civilian, with the time it would.
+// `pxToWorld` turns a misjudgement in pixels into world x.
 std::vector<Flight> Threats(const BotState& s, const std::vector<BulletProjectile*>& bullets,
-                            const std::vector<Box2>& civilians, float now) {
+                            const std::vector<Box2>& civilians, float now, float pxToWorld) {
   std::vector<Flight> out;
   auto add = [&](Flight f) {
     for (const Box2& c : civilians)
@@ -340,7 +383,8 @@ std::vector<Flight> Threats(const BotState& s, const std::vector<BulletProjectil
   for (BulletProjectile* b : bullets) {
     const MoveInDirection* m = b->moveInDirection.get();
     if (!m || b->IsDestroingProcess || m->isInversed || m->moveSpeed <= 0.f) continue;
-    add({Flat(b->transform->position()), Flat(m->moveDir) * m->moveSpeed, 0.f});
+    add({Flat(b->transform->position()), Flat(m->moveDir) * m->moveSpeed, 0.f, kInf,
+         ErrPx(s, b->GetInstanceID()) * pxToWorld});
   }
   for (const Volley& vo : s.volleys)
     for (std::size_t i = 0; i < vo.dueAt.size(); ++i)
@@ -373,7 +417,7 @@ Plan PlanAt(float z, const std::vector<Flight>& threats, const Box2& shield, Vec
     if (f.v.z >= -1e-3f) continue;  // not crossing towards the civilians: no line meets it
     const float t = f.delay + std::max(0.f, (f.p.z - front) / -f.v.z);
     if (t >= f.hitTime) continue;  // reaches its civilian before this line
-    const float x = f.p.x + f.v.x * (t - f.delay) - cx;
+    const float x = f.p.x + f.v.x * (t - f.delay) - cx + f.err;
     const float lo = std::max(yard.x0, x - reach), hi = std::min(yard.x1, x + reach);
     if (lo > hi) continue;
     meets.push_back({t, x, lo, hi, &f});
@@ -437,32 +481,48 @@ void Release(BotState& s) {
   s.holding = false;
 }
 
-// Moves the pointer so that the drag law's target is `want`; false if the screen edge is in the
-// way (the caller then lets go and grabs again).
-bool Steer(BotState& s, const PlayerMovement& pm, const Camera& cam, Vector3 want) {
+// Puts the finger on its way to `to` (held or lifted); the human-like finger covers at most its
+// speed's worth of pixels a frame, the plain bot's jumps. True once it is there.
+bool MoveFinger(BotState& s, Vector2 to, bool held) {
+  bool there = true;
+  if (Human(s)) {
+    const float step = HumanLimits::fingerSpeed * Time::unscaledDeltaTime;
+    const Vector2 d = to - s.pointer;
+    const float len = d.magnitude();
+    there = len <= step;
+    s.pointer = there ? to : s.pointer + d * (step / len);
+  } else {
+    s.pointer = to;
+  }
+  Input::SetScriptedPointer(s.pointer, held);
+  return there;
+}
+
+// The pointer whose drag-law target is `want`, kept on the screen; false if the screen edge is
+// in the way (the caller then lets go and grabs again).
+bool Aim(const BotState& s, const PlayerMovement& pm, const Camera& cam, Vector3 want, Vector2& p) {
+  p = s.pointer;
   for (int it = 0; it < 3; ++it) {
-    const Vector3 t0 = DragTarget(pm, cam, s.pointer);
-    const Vector3 tx = DragTarget(pm, cam, s.pointer + Vector2{1.f, 0.f});
-    const Vector3 tz = DragTarget(pm, cam, s.pointer + Vector2{0.f, 1.f});
+    const Vector3 t0 = DragTarget(pm, cam, p);
+    const Vector3 tx = DragTarget(pm, cam, p + Vector2{1.f, 0.f});
+    const Vector3 tz = DragTarget(pm, cam, p + Vector2{0.f, 1.f});
     const float a = tx.x - t0.x, b = tz.x - t0.x, c = tx.z - t0.z, d = tz.z - t0.z;
     const float det = a * d - b * c;
     if (std::fabs(det) < 1e-9f) break;
     const float ex = want.x - t0.x, ez = want.z - t0.z;
     if (std::fabs(ex) + std::fabs(ez) < 1e-3f) break;
-    s.pointer.x += (d * ex - b * ez) / det;
-    s.pointer.y += (a * ez - c * ex) / det;
+    p.x += (d * ex - b * ez) / det;
+    p.y += (a * ez - c * ex) / det;
   }
   const float w = static_cast<float>(Input::screenWidth());
   const float h = static_cast<float>(Input::screenHeight());
-  const Vector2 inside{std::clamp(s.pointer.x, 0.f, w - 1.f),
-                       std::clamp(s.pointer.y, 0.f, h - 1.f)};
-  const bool clamped = inside.x != s.pointer.x || inside.y != s.pointer.y;
-  s.pointer = inside;
+  const Vector2 inside{std::clamp(p.x, 0.f, w - 1.f), std::clamp(p.y, 0.f, h - 1.f)};
+  const bool clamped = inside.x != p.x || inside.y != p.y;
+  p = inside;
   if (clamped) {
-    const Vector3 got = DragTarget(pm, cam, s.pointer);
+    const Vector3 got = DragTarget(pm, cam, p);
     if (std::fabs(got.x - want.x) + std::fabs(got.z - want.z) > 0.3f) return false;
   }
-  Input::SetScriptedPointer(s.pointer, true);
   return true;
 }
 
@@ -476,6 +536,7 @@ void Step() {
     Release(s);
     s.volleys.clear();
     s.seen.clear();
+    s.sightings.clear();
     return;
   }
   const Vector3 shieldPos = pm->rb ? pm->rb->position() : pm->transform->position();
@@ -483,7 +544,7 @@ void Step() {
     // Grab at the shield, as a finger would, and wait for the drag to begin.
     if (!s.holding) {
       const Vector3 sp = cam->WorldToScreenPoint(shieldPos);
-      s.pointer = {sp.x, sp.y};
+      if (!MoveFinger(s, {sp.x, sp.y}, false)) return;  // lifted, on its way
       s.holding = true;
     }
     Input::SetScriptedPointer(s.pointer, true);
@@ -501,8 +562,13 @@ void Step() {
     s.boxes.clear();
   }
   const float now = Time::time;
-  const std::vector<BulletProjectile*> bullets = Bullets(s);
-  TrackVolleys(s, bullets, now);
+  const std::vector<BulletProjectile*> bullets = Perceived(s, Bullets(s));
+  // A person sees only what has been fired: the bullets a burst gun still owes are no threat to
+  // the human-like mode until they fly.
+  if (!Human(s)) TrackVolleys(s, bullets, now);
+  // World x per pixel of finger: the drag law is linear in the pointer.
+  const float pxToWorld = std::fabs(DragTarget(*pm, *cam, s.pointer + Vector2{1.f, 0.f}).x -
+                                    DragTarget(*pm, *cam, s.pointer).x);
   float radius = 0.18f;
   if (!bullets.empty())
     if (Collider* c = bullets.front()->GetComponent<Collider>()) radius = c->bounds().extents.x;
@@ -516,9 +582,10 @@ void Step() {
       living.push_back(e.get());
       enemies.push_back(UnitBox(s, *e, radius, now));
     }
-  const std::vector<Flight> threats = Threats(s, bullets, civilians, now);
+  const std::vector<Flight> threats = Threats(s, bullets, civilians, now, pxToWorld);
 
-  const float speed = pm->forceVelocity * kSpeedShare;
+  float speed = pm->forceVelocity * kSpeedShare;
+  if (Human(s)) speed = std::min(speed, HumanLimits::fingerSpeed * pxToWorld);
   const Yard& y = s.yard;
   Plan best;
   bool any = false;
@@ -552,7 +619,13 @@ void Step() {
     want = {std::clamp(x, y.x0, y.x1), 0.f, z};
     s.lastZ = kInf;
   }
-  if (!Steer(s, *pm, *cam, want)) Release(s);  // grabbed again next frame
+  Vector2 aim;
+  if (Aim(s, *pm, *cam, want, aim)) {
+    MoveFinger(s, aim, true);
+  } else {
+    if (!Human(s)) s.pointer = aim;  // a plain bot's finger jumps to the edge before it lifts
+    Release(s);                      // grabbed again next frame
+  }
 }
 
 }  // namespace

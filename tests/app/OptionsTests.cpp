@@ -45,6 +45,10 @@ TEST(Options, RefusesBadValuesWithOneLineNamingTheOption) {
        "--screenshot needs a run of at least one frame"},
       {{"--seconds", "0", "--screenshot", "a.png"}, "--screenshot needs a run"},
       {{"--fly"}, "unknown option '--fly'"},
+      {{"--bot=clever"}, "--bot wants idle or human after '=', not 'clever'"},
+      {{"--level"}, "--level needs a value"},
+      {{"--verdicts", "0"}, "--verdicts wants a whole number from 1"},
+      {{"--verdicts", "1.5"}, "--verdicts"},
   };
   for (const auto& r : rows) {
     std::string error;
@@ -75,13 +79,19 @@ TEST(Options, AcceptsTheEdgesOfEachRange) {
   EXPECT_TRUE(o->version);
   EXPECT_EQ(VersionText().rfind("aegis ", 0), 0u);
 
+  o = Parse({"--bot=human", "--level", "Level3", "--verdicts", "1"}, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_TRUE(o->bot && o->botHuman && !o->botIdle);
+  EXPECT_EQ(o->level, "Level3");
+  EXPECT_EQ(o->verdicts, 1);
+
   // Every option has its line in --help.
   const std::string usage = UsageText();
   for (const char* name :
-       {"--headless", "--frames",     "--seconds",   "--seed", "--scene",      "--assets",
-        "--data-dir", "--screenshot", "--events",    "--dev",  "--tap-popups", "--bot",
-        "--input",    "--record",     "--safe-area", "--size", "--fullscreen", "--windowed",
-        "--validate", "--version",    "--help"})
+       {"--headless", "--frames",     "--seconds",   "--seed",  "--scene",      "--assets",
+        "--data-dir", "--screenshot", "--events",    "--dev",   "--tap-popups", "--bot",
+        "--input",    "--record",     "--safe-area", "--size",  "--fullscreen", "--windowed",
+        "--validate", "--version",    "--help",      "--level", "--verdicts"})
     EXPECT_NE(usage.find(std::string("\n  ") + name), std::string::npos) << name;
 }
 

@@ -42,7 +42,18 @@ expect 1 "no scene to start: the build list" --headless --frames 1 --assets "$wo
   --data-dir "$data"
 expect 1 "screenshot $work/s.png was not written" --headless --frames 2 \
   --screenshot "$work/s.png" --data-dir "$data"
+expect 2 "--level Nowhere: no such level in Configs/LevelsConfig" --headless --frames 1 \
+  --level Nowhere --data-dir "$data"
+expect 2 "--bot wants idle or human" --bot=clever
 expect 0 "" --headless --frames 30 --data-dir "$data"
+# Asked to stop at the first verdict, the run does, long before its bound of time.
+expect 0 '"event":"verdict"' --headless --events --bot=human --level Tutorial1 --verdicts 1 \
+  --seconds 600 --data-dir "$work/oneverdict"
+frames="$(grep -o '"event":"frames","count":[0-9]*' "$work/out" | grep -o '[0-9]*$')"
+if [ "$(grep -c '"event":"verdict"' "$work/out")" -ne 1 ] || [ "${frames:-36000}" -ge 36000 ]; then
+  echo "FAIL: --verdicts 1 did not end the run at its one verdict" >&2
+  failures=$((failures + 1))
+fi
 [ -f "$data/aegis.log" ] || { echo "FAIL: no log in $data" >&2; failures=$((failures + 1)); }
 
 # The display server going away under a running window: one line and status 1, not the windowing

@@ -5,10 +5,13 @@
 
 #include "audio/BackgroundSound.h"
 #include "audio/SoundFx.h"
+#include "combat/BossSlider.h"
 #include "combat/BulletProjectile.h"
 #include "combat/CivilHuman.h"
 #include "combat/Gun.h"
 #include "combat/UnitEnemy.h"
+#include "config/ConfigHandler.h"
+#include "config/LevelsConfig.h"
 #include "control/PlayerMovement.h"
 #include "game/EnvGenerate.h"
 #include "game/GameLogic.h"
@@ -82,17 +85,21 @@ TEST_F(GameScenario, TutorialThenMainLevelsAdvanceAndTheCountersPersist) {
   Play(false);  // Level2, lost: the lose popup restarts it
   EXPECT_EQ(game()->CurrentLevel()->GetName(), "Level2");
   EXPECT_EQ(Prefs::GetInt("ATTEMPT_COUNT_1"), 2);
-  for (int i = 0; i < 6; ++i) Play(true);  // Level2 .. Level6, then Level1 again
+  const int mainLevels = static_cast<int>(ConfigHandler::Levels()->main.size());
+  ASSERT_GE(mainLevels, 2);
+  for (int i = 0; i < mainLevels; ++i) Play(true);  // Level2 .. the last, then Level1 again
   EXPECT_EQ(game()->CurrentLevel()->GetName(), "Level2");
   EXPECT_TRUE(winSounded);
   Popup::AnyOpened.Remove(token);
 
-  const std::vector<std::string> expected = {
+  std::vector<std::string> expected = {
       "Complete Tutorial1", "Start Tutorial2", "Complete Tutorial2", "Start Level1",
-      "Complete Level1",    "Start Level2",    "Fail Level2",        "Start Level2",
-      "Complete Level2",    "Start Level3",    "Complete Level3",    "Start Level4",
-      "Complete Level4",    "Start Level5",    "Complete Level5",    "Start Level6",
-      "Complete Level6",    "Start Level1",    "Complete Level1",    "Start Level2"};
+      "Complete Level1",    "Start Level2",    "Fail Level2",        "Start Level2"};
+  for (int n = 2; n <= mainLevels; ++n) {
+    expected.push_back("Complete Level" + std::to_string(n));
+    expected.push_back("Start Level" + std::to_string(n % mainLevels + 1));
+  }
+  expected.insert(expected.end(), {"Complete Level1", "Start Level2"});
   EXPECT_EQ(data.Progression(), expected);
 
   // On disk, as the next launch will find them.
@@ -100,11 +107,34 @@ TEST_F(GameScenario, TutorialThenMainLevelsAdvanceAndTheCountersPersist) {
   ASSERT_TRUE(Prefs::Open(data.dir()));
   EXPECT_EQ(Prefs::GetInt("LevelNumberT"), 2);
   EXPECT_EQ(Prefs::GetInt("LevelNumberG"), 1);
-  EXPECT_EQ(Prefs::GetInt("l"), 9);
-  EXPECT_EQ(Prefs::GetString("LEVELNUM"), "10");
+  EXPECT_EQ(Prefs::GetInt("l"), mainLevels + 3);
+  EXPECT_EQ(Prefs::GetString("LEVELNUM"), std::to_string(mainLevels + 4));
   EXPECT_EQ(Prefs::GetInt("TUTORIAL_COMPLETED"), 1);
   EXPECT_EQ(Prefs::GetInt("ATTEMPT_COUNT_1"), 1);
   EXPECT_EQ(Prefs::GetInt("sound_enabled"), 1);
+  EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+}
+
+// The HUD's boss slider is up while a boss fight plays, every fourth main level, and down on
+// every other level, also on the one after a boss, whose marker went with its level.
+TEST_F(GameScenario, TheBossSliderShowsOnEveryFourthMainLevelOnly) {
+  Log::Capture log;
+  ASSERT_TRUE(SceneManager::LoadSceneNow(SceneManager::BuildList()[1]));
+  GameLogic::LevelChanged.Add([&] { ++restarts; });
+  const int tutorial = static_cast<int>(ConfigHandler::Levels()->tutorial.size());
+  const int mainLevels = static_cast<int>(ConfigHandler::Levels()->main.size());
+  ASSERT_GE(mainLevels, 4);
+  for (int i = 0; i < tutorial + mainLevels; ++i) {
+    ASSERT_TRUE(world.StepUntil([&] { return game()->IsStarted(); }, 600));
+    world.Step(2);
+    const BossSlider* slider = FindObjectOfType<BossSlider>();
+    ASSERT_NE(slider, nullptr);
+    ASSERT_TRUE(slider->_group);
+    const int n = i - tutorial + 1;  // the main level's number, 0 or less in the tutorial
+    EXPECT_EQ(slider->_group->alpha, n > 0 && n % 4 == 0 ? 1.f : 0.f)
+        << game()->CurrentLevel()->GetName();
+    Play(true);
+  }
   EXPECT_EQ(log.Count(LogLevel::Error), 0u);
 }
 

@@ -3,6 +3,7 @@
 // stays under the finger.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -30,15 +31,22 @@
 namespace aegis {
 namespace {
 
-const char* const kArenas[] = {
-    "ArenaTutorial1",  "ArenaTutorial2", "ArenaBurst",    "ArenaCrossfireA", "ArenaCrossfireB",
-    "ArenaCrossfireC", "ArenaSpread",    "ArenaBarrageA", "ArenaBarrageB",   "ArenaBarrageC",
-    "ArenaBoss",       "ArenaFinaleA",   "ArenaFinaleB",  "ArenaFinaleC"};
+// Every arena piece tools/arenas.py writes, so a new fight is covered as soon as it ships.
+std::vector<std::string> ShippedArenas() {
+  std::vector<std::string> names;
+  const auto dir = std::filesystem::path(AEGIS_SOURCE_DIR) / "assets" / "Templates" / "Pieces";
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    const std::string stem = entry.path().stem().string();
+    if (entry.path().extension() == ".json" && stem.rfind("Arena", 0) == 0) names.push_back(stem);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 // The start piece and one arena where a level lays them (start at the origin, the arena 10
 // ahead), with no camera: the pointer's world point is then (x, 0, y) in pixels, so a drag of
 // n pixels asks for n units (times the depth stretch) and only the yard stops the shield.
-class ArenaYard : public ::testing::TestWithParam<const char*> {
+class ArenaYard : public ::testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
     previousRoot = Resources::Root();
@@ -171,8 +179,14 @@ TEST_P(ArenaYard, NoSandbagCutsAnyLineOfFire) {
     EXPECT_TRUE(lane.everOpen) << GetParam() << ": moving cover never clears " << lane.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, ArenaYard, ::testing::ValuesIn(kArenas),
-                         [](const auto& info) { return std::string(info.param); });
+TEST(ShippedArenas, TheListFindsThePieces) {
+  const auto names = ShippedArenas();
+  EXPECT_NE(std::find(names.begin(), names.end(), "ArenaTutorial1"), names.end());
+  EXPECT_EQ(std::find(names.begin(), names.end(), "Meadow"), names.end());
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, ArenaYard, ::testing::ValuesIn(ShippedArenas()),
+                         [](const auto& info) { return info.param; });
 
 // The shipped game scene on the portrait reference screen (540 x 960): once the first level has
 // started, a sideways drag that starts on the shield moves it on screen about as far as the
