@@ -12,6 +12,8 @@
 
 #include "Options.h"
 #include "WindowPlacement.h"
+#include "audio/BackgroundSound.h"
+#include "audio/SoundPlayer.h"
 #include "devtools/ArenaBot.h"
 #include "devtools/Bot.h"
 #include "devtools/FramesEvent.h"
@@ -34,6 +36,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/InputRecording.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/Window.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/AppService.h"
 #include "platform/services/DataFolder.h"
@@ -69,7 +72,8 @@ void PrintLine(const nlohmann::ordered_json& line) {
   std::fflush(stdout);
 }
 
-// Verdicts and popups, beside the progression events Analytics prints itself.
+// Verdicts, popups, sound effects and music tracks, beside the progression events Analytics
+// prints itself.
 void PrintGameEvents() {
   GameLogic::VerdictGiven.Add([](bool win, const std::string& level) {
     const Civilians civilians = CountCivilians();
@@ -85,19 +89,29 @@ void PrintGameEvents() {
   Popup::AnyClosed.Add([](const std::string& name) {
     PrintLine({{"event", "popup"}, {"name", name}, {"action", "close"}});
   });
+  SoundPlayer::AnyPlayed.Add([](const std::string& name) {
+    PrintLine({{"event", "sound"}, {"name", name}});
+  });
+  BackgroundSound::TrackStarted.Add([](const std::string& name) {
+    PrintLine({{"event", "music"}, {"name", name}});
+  });
 }
 
 // Last resort for an error nothing else caught: one line, the preference store closed cleanly
 // (an unfinished write group rolls back), then a non-zero exit without running more game code.
-[[noreturn]] void StopOnError(const std::string& what) {
+[[noreturn]] void StopAtOnce(int status) {
   static bool stopping = false;
-  if (stopping) std::_Exit(70);  // the error came from the closing itself
+  if (stopping) std::_Exit(status);  // the error came from the closing itself
   stopping = true;
-  Log::Error("aegis stopped by an unexpected error: " + what);
   Prefs::Close();
   Log::CloseFile();
   std::fflush(stdout);
-  std::_Exit(70);
+  std::_Exit(status);
+}
+
+[[noreturn]] void StopOnError(const std::string& what) {
+  Log::Error("aegis stopped by an unexpected error: " + what);
+  StopAtOnce(70);
 }
 
 std::string Describe(std::exception_ptr error) {
@@ -284,6 +298,7 @@ int Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   std::set_terminate(OnTerminate);
+  Window::SetDisplayLostHandler([] { StopAtOnce(1); });
   try {
     return Run(argc, argv);
   } catch (...) {

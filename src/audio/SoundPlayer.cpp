@@ -1,5 +1,6 @@
 #include "audio/SoundPlayer.h"
 
+#include "audio/BackgroundSound.h"
 #include "audio/SoundSystem.h"
 #include "platform/core/Engine.h"
 
@@ -11,6 +12,8 @@ const bool kResetHook = [] {
     SoundPlayer::soundSystem = nullptr;
     SoundPlayer::UpdateSound.Clear();
     SoundPlayer::UpdateMusic.Clear();
+    SoundPlayer::AnyPlayed.Clear();
+    BackgroundSound::TrackStarted.Clear();
   });
   return true;
 }();

@@ -22,6 +22,8 @@ class SoundPlayer {
   // Every live SoundFx listens here, the live BackgroundSound on UpdateMusic.
   inline static UpdateSoundDelegate UpdateSound;
   inline static UpdateMusicDelegate UpdateMusic;
+  // Each effect player started, by sound name (the app prints them).
+  inline static Event<const std::string&> AnyPlayed;
 
   // "-" is silence and ignored by these three.
   static void PlaySoundFx(const std::string& soundName);

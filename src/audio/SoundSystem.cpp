@@ -45,17 +45,21 @@ const SoundContainer* SoundSystem::GetContainer(const std::string& soundName) co
   return it->second[static_cast<std::size_t>(i)];
 }
 
-SoundFx* SoundSystem::PlayReturn(AudioClip* clip, float volume) {
+SoundFx* SoundSystem::PlayReturn(AudioClip* clip, float volume, const std::string& soundName) {
   if (!isInit || !SoundEnabled() || !clip) return nullptr;
   SoundFx* fx = Instantiate(_fxTemplate.get());
-  if (fx) fx->Play(clip, volume);
+  if (!fx) return nullptr;
+  fx->Play(clip, volume);
+  SoundPlayer::AnyPlayed.Invoke(soundName);
   return fx;
 }
 
-void SoundSystem::Play(AudioClip* clip, float volume) { PlayReturn(clip, volume); }
+void SoundSystem::Play(AudioClip* clip, float volume, const std::string& soundName) {
+  PlayReturn(clip, volume, soundName);
+}
 
 void SoundSystem::PlaySoundFx(const std::string& soundName) {
-  if (const SoundContainer* c = GetContainer(soundName)) Play(RandomClip(*c), c->Volume);
+  if (const SoundContainer* c = GetContainer(soundName)) Play(RandomClip(*c), c->Volume, soundName);
 }
 
 void SoundSystem::PlayLoopFx(const std::string& soundName) {
@@ -69,6 +73,7 @@ void SoundSystem::PlayLoop(AudioClip* clip, const std::string& key, float volume
   if (!fx) return;
   fx->PlayLoop(clip, volume);
   fxloop[key] = fx;
+  SoundPlayer::AnyPlayed.Invoke(key);
 }
 
 void SoundSystem::StopLoop(const std::string& key) {
@@ -98,7 +103,7 @@ void SoundSystem::PlayNotRepeatSoundFx(const std::string& soundName) {
   AudioClip* pick =
       others[static_cast<std::size_t>(Random::Range(0, static_cast<int>(others.size())))];
   Prefs::SetString(key, pick->GetName());
-  Play(pick, c->Volume);
+  Play(pick, c->Volume, soundName);
 }
 
 void SoundSystem::ReformateNull() {
@@ -118,7 +123,7 @@ void SoundSystem::PLayNotPlaying(const std::string& soundName) {
     const AudioSource* src = fx ? fx->audioSource.get() : nullptr;
     if (src && clip && src->clip.get() == clip && src->isPlaying()) return;
   }
-  playingClips[soundName] = PlayReturn(clip, c->Volume);
+  playingClips[soundName] = PlayReturn(clip, c->Volume, soundName);
 }
 
 void SoundSystem::PlayEndAction(const std::string& soundName, std::function<void()> endAction) {
@@ -129,15 +134,17 @@ void SoundSystem::PlayEndAction(const std::string& soundName, std::function<void
   }
   const std::uint64_t id = ++_nextEndAction;
   if (endAction) _endActions.emplace(id, std::move(endAction));
-  StartCoroutine(PlaySoundFxIE(RandomClip(*c), id, c->Volume));
+  StartCoroutine(PlaySoundFxIE(RandomClip(*c), id, c->Volume, soundName));
 }
 
 // The clip's own clock runs on real time, so slow motion neither holds back nor hurries the
 // end action.
-Routine SoundSystem::PlaySoundFxIE(Ref<AudioClip> clip, std::uint64_t endAction, float volume) {
+Routine SoundSystem::PlaySoundFxIE(Ref<AudioClip> clip, std::uint64_t endAction, float volume,
+                                   std::string soundName) {
   if (isInit && SoundEnabled() && clip) {
     if (SoundFx* fx = Instantiate(_fxTemplate.get())) {
       fx->Play(clip.get(), volume);
+      SoundPlayer::AnyPlayed.Invoke(soundName);
       const Ref<SoundFx> player(fx);
       while (player && player->audioSource && player->audioSource->isPlaying())
         co_await NextFrame{};

@@ -56,11 +56,13 @@ class SoundSystem : public Behaviour {
   BOOST_DESCRIBE_CLASS(SoundSystem, (Behaviour), (_fxTemplate, _collections), (), ())
 
  private:
-  void Play(AudioClip* clip, float volume);
-  SoundFx* PlayReturn(AudioClip* clip, float volume);
+  // `soundName` only names the play for SoundPlayer::AnyPlayed.
+  void Play(AudioClip* clip, float volume, const std::string& soundName);
+  SoundFx* PlayReturn(AudioClip* clip, float volume, const std::string& soundName);
   void PlayLoop(AudioClip* clip, const std::string& key, float volume);
   void WaitPool();
-  Routine PlaySoundFxIE(Ref<AudioClip> clip, std::uint64_t endAction, float volume);
+  Routine PlaySoundFxIE(Ref<AudioClip> clip, std::uint64_t endAction, float volume,
+                        std::string soundName);
   void CallEndAction(std::uint64_t id);
 
   std::map<std::string, std::vector<const SoundContainer*>> _nameToSoundList;

@@ -1,4 +1,4 @@
-// A civilian: hurt only by unreflected bullets, always by 1.
+// A civilian: hurt only by unreflected bullets, always by 1; "CivilDie" sounds when it falls.
 #pragma once
 
 #include "combat/UnitHolder.h"
@@ -24,6 +24,7 @@ class CivilHuman : public UnitHolder {
  private:
   void OnReceiveDamage();
   Ref<Health> _subscribed;
+  bool _fallen = false;  // "CivilDie" has sounded
 };
 
 }  // namespace aegis

@@ -23,8 +23,12 @@ class UnitEnemy : public UnitHolder {
   BOOST_DESCRIBE_CLASS(UnitEnemy, (UnitHolder), (guns), (), ())
 
  protected:
-  // Hides the guns (ending their pending shots), shows the dead material, goes limp.
+  // Hides the guns (ending their pending shots), shows the dead material, goes limp; the first
+  // time, "EnemyDie" sounds.
   void Die(Renderer* main, const std::vector<Ref<Renderer>>& others, Material* dead);
+
+ private:
+  bool _fallen = false;
 };
 
 class EnemyTerrorist : public UnitEnemy {

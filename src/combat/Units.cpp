@@ -1,6 +1,7 @@
 // Health, units and the bullet targets: the reflection rule lives in the HitByBullet bodies.
 #include <algorithm>
 
+#include "audio/SoundPlayer.h"
 #include "combat/CivilHuman.h"
 #include "combat/DestroyableObject.h"
 #include "combat/Explosion.h"
@@ -59,6 +60,9 @@ void UnitEnemy::OnDisable() {
 }
 
 void UnitEnemy::Die(Renderer* main, const std::vector<Ref<Renderer>>& others, Material* dead) {
+  // Hits on the dead come here again (a barrage keeps taking them); the fall sounds once.
+  if (!_fallen) SoundPlayer::PlaySoundFx("EnemyDie");
+  _fallen = true;
   for (const Ref<Gun>& gun : guns) {
     if (!gun) continue;
     gun->SetActive(false);
@@ -165,6 +169,8 @@ void CivilHuman::HitByBullet(BulletProjectile* bullet) {
 
 void CivilHuman::OnReceiveDamage() {
   if (!unit || !unit->IsDead()) return;
+  if (!_fallen) SoundPlayer::PlaySoundFx("CivilDie");  // once: the dead can be hit again
+  _fallen = true;
   if (mRenderer) mRenderer->SetMaterial(deadMaterial.get());
   if (Ragdoll* ragdoll = RagdollController()) ragdoll->SetIsRagdollActive(true);
 }

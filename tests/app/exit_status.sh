@@ -56,5 +56,26 @@ if [ "$(grep -c '"event":"verdict"' "$work/out")" -ne 1 ] || [ "${frames:-36000}
 fi
 [ -f "$data/aegis.log" ] || { echo "FAIL: no log in $data" >&2; failures=$((failures + 1)); }
 
+# The display server going away under a running window: one line and status 1, not the windowing
+# library's exit() running static destructors under live objects (a double free before).
+if command -v Xvfb >/dev/null; then
+  Xvfb -displayfd 3 -screen 0 640x1000x24 3>"$work/display" >/dev/null 2>&1 &
+  xvfb=$!
+  for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+  display=":$(head -n1 "$work/display")"
+  DISPLAY="$display" SDL_VIDEODRIVER=x11 "$aegis" --windowed --seconds 60 --data-dir "$data" \
+    >"$work/out" 2>&1 &
+  game=$!
+  sleep 4
+  kill "$xvfb"
+  wait "$game"
+  got=$?
+  if [ "$got" -ne 1 ] || ! grep -qF "connection to the display was lost" "$work/out"; then
+    echo "FAIL: display lost under a running window -> status $got (want 1), output:" >&2
+    sed 's/^/  | /' "$work/out" >&2
+    failures=$((failures + 1))
+  fi
+fi
+
 [ "$failures" -eq 0 ] && echo "exit statuses: all as expected"
 exit "$failures"

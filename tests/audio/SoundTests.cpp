@@ -321,6 +321,79 @@ TEST_F(SoundTest, BackgroundMusicStartsOnlyWhenItsHolderPrecedesTheSystem) {
   }
 }
 
+// The music holder with a looping source, as the scenes have it.
+constexpr const char* kMusicHolder =
+    R"({"name": "Music", "components": [{"$type": "AudioSource", "id": "src", "playOnAwake": false,
+        "loop": true}, {"$type": "BackgroundSound", "src": "#src", "switchSeconds": 0.5}]},)";
+
+TEST_F(SoundTest, ATrackSwitchFadesTheOldTrackOutInRealTimeThenStartsTheNewOne) {
+  Load(kMusicHolder);
+  BackgroundSound* music = BackgroundSound::Instance.get();
+  AudioSource* src = music->src.get();
+  ASSERT_EQ(music->Track(), "BackgroundMusic");
+  std::vector<std::string> started;
+  BackgroundSound::TrackStarted.Add([&](const std::string& name) { started.push_back(name); });
+  Prefs::SetInt("MusicState", 0);
+  SoundPlayer::InvokeEvents();
+
+  Time::timeScale = 0.1f;  // slow motion does not stretch the switch
+  music->PlayTrack("Pair");
+  music->PlayTrack("Pair");  // already coming: the fade goes on
+  world.StepSeconds(0.25f);
+  EXPECT_EQ(src->clip->GetName(), "Long");
+  EXPECT_NEAR(src->volume, 0.2f, 0.03f);  // half way down from 0.4
+  world.StepSeconds(0.3f);
+  Time::timeScale = 1.f;
+  EXPECT_EQ(music->Track(), "Pair");
+  EXPECT_TRUE(src->isPlaying());
+  EXPECT_EQ(src->volume, 0.5f);
+  EXPECT_TRUE(src->mute);  // the music switch holds across tracks
+  EXPECT_EQ(started, std::vector<std::string>{"Pair"});
+
+  const float into = src->time();
+  music->PlayTrack("Pair");  // playing: not started again
+  music->PlayTrack("Nope");  // no container: nothing
+  world.Step();
+  EXPECT_GT(src->time(), into);
+  EXPECT_EQ(music->Track(), "Pair");
+  EXPECT_EQ(started.size(), 1u);
+
+  src->Stop();  // a stopped track starts again, at once
+  music->PlayTrack("Pair");
+  EXPECT_TRUE(src->isPlaying());
+  EXPECT_EQ(started.size(), 2u);
+
+  music->PlayTrack("BackgroundMusic");
+  world.Step();
+  music->SetEnabled(false);  // the fade ends with the holder: the switch completes at once
+  EXPECT_EQ(src->clip->GetName(), "Long");
+  EXPECT_EQ(src->volume, 0.4f);
+  EXPECT_EQ(started.size(), 3u);
+}
+
+// The boot scene's holder outlives its scene; the next scene's holder takes its source over, so
+// the music goes on through the load rather than starting again.
+TEST_F(SoundTest, AHolderTakesOverTheMusicThatOutlivedItsScene) {
+  Load(R"({"name": "Music", "components": [{"$type": "AudioSource", "id": "src",
+      "playOnAwake": false, "loop": true}, {"$type": "BackgroundSound", "src": "#src"},
+      {"$type": "BackgroundMusic"}]},)");
+  AudioSource* kept = BackgroundSound::Instance->src.get();
+  world.StepSeconds(0.3f);
+  ASSERT_TRUE(kept->isPlaying());
+  const float into = kept->time();
+
+  Load(kMusicHolder);  // the next scene: its own holder and system
+  BackgroundSound* music = BackgroundSound::Instance.get();
+  EXPECT_EQ(music->src.get(), kept);
+  world.Step();
+  EXPECT_EQ(FindObjectsOfType<BackgroundSound>().size(), 1u);  // the old holder went
+  EXPECT_GT(kept->time(), into);
+  EXPECT_EQ(music->Track(), "BackgroundMusic");
+  int sounding = 0;
+  for (AudioSource* s : FindObjectsOfType<AudioSource>()) sounding += s->isPlaying();
+  EXPECT_EQ(sounding, 1);
+}
+
 TEST_F(SoundTest, TheOlderMusicHolderMutesWhenMusicIsDisabled) {
   for (int enabled : {1, 0}) {
     Prefs::SetInt("music_enabled", enabled);

@@ -1,6 +1,7 @@
 #include "platform/render/Window.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -26,7 +27,31 @@ WindowState& S() {
   return s;
 }
 
+void (*displayLost)() = nullptr;
+
+// The display library is loaded by SDL at run time, so its I/O error hook is looked up in the
+// copy already loaded rather than linked. Its default hook calls exit() from inside the library.
+int OnDisplayConnectionLost(void*) {
+  Log::Error("window: the connection to the display was lost; stopping");
+  if (displayLost) displayLost();
+  std::_Exit(1);
+}
+
+void CatchDisplayLoss() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || std::string(driver) != "x11") return;
+  void* lib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (!lib) return;
+  using IoHandler = int (*)(void*);
+  using SetIoHandler = IoHandler (*)(IoHandler);
+  if (auto set = reinterpret_cast<SetIoHandler>(dlsym(lib, "XSetIOErrorHandler")))
+    set(&OnDisplayConnectionLost);
+  dlclose(lib);  // only drops the reference NOLOAD took; SDL keeps the library loaded
+}
+
 }  // namespace
+
+void Window::SetDisplayLostHandler(void (*handler)()) { displayLost = handler; }
 
 // Room left for the title bar and borders a window manager adds around the window.
 constexpr int kFrameMargin = 48;
@@ -234,6 +259,7 @@ bool Window::_Create(const CreateInfo& info) {
     return false;
   }
   SDL_GL_MakeCurrent(s.window, s.context);
+  CatchDisplayLoss();
   s.vsync = false;
   if (info.vsync) {
     // Adaptive first (late frames tear instead of waiting a whole refresh), then plain.

@@ -44,6 +44,11 @@ class Window {
   static void SetTitle(const std::string& title);
   // Refresh rate of the window's display in Hz, 0 when unknown (virtual displays).
   static int refreshRate();
+  // Called, after one error line, when the display server goes away under a running window. The
+  // windowing library would otherwise exit the process from inside its own call, running static
+  // destructors under live game objects. It should close what must be closed and end the
+  // process; if it returns, the process ends with status 1.
+  static void SetDisplayLostHandler(void (*handler)());
 
   // ---- used by the renderer ----
   struct CreateInfo {
