@@ -529,7 +529,7 @@ def arenas():
     a.append(Arena("ArenaBoss", "The boss behind the line with two spread guards; a barrel by his side softens him; "
                    "a slow sandbag wall slides before the yard; two civilians, one in each corner.",
                    [(-2.4, 0, "Spread"), (0, 1.0, "Burst", "Boss"), (2.4, 0, "Spread")], W2,
-                   [(1, 0.62), (2, 0.7), (3, 0.78)])
+                   [(1, 0.68), (2, 0.76), (3, 0.84)])
              .cover(0).cover(2).barrel(-1.5, 4.4).crate(1.5, 1.2, hp=3).moving(0.0, 0.0, 1.4, 0.08))
     # Barrage gunmen: the barrage takes the first hits.
     a.append(Arena("ArenaBarrageA", "Two barrage gunmen with pistols and a spread gun between them; two "
@@ -541,7 +541,7 @@ def arenas():
     a.append(Arena("ArenaRapid", "A rapid gun in cover in the middle, bursts and a spread around it; two "
                    "civilians, one in each corner; a barrel on the right.",
                    [(-2.6, 0, "Burst"), (-1.2, 0.6, "Spread"), (0.2, 1.0, "Rapid"), (2.6, 0, "Burst")], W2,
-                   [(1, 0.8), (2, 0.9), (4, 1.0)])
+                   [(1, 0.66), (2, 0.74), (4, 0.82)])
              .cover(2).cover(0).barrel(1.7, 4.3))
     a.append(Arena("ArenaBarrageB", "A barrage gunman with a burst in the middle, spreads on both flanks; two "
                    "civilians, one in each corner.",
@@ -567,13 +567,13 @@ def arenas():
     a.append(Arena("ArenaCorners", "Five gunmen, spreads on the flanks and rapid guns between, all in cover; two "
                    "civilians, one in each corner.",
                    [(-2.7, 0, "Spread"), (-1.35, 0.7, "Rapid"), (0, 0.2, "Burst"), (1.35, 0.7, "Rapid"),
-                    (2.7, 0, "Spread")], W2, [(2, 0.48), (5, 0.56)])
+                    (2.7, 0, "Spread")], W2, [(2, 0.45), (5, 0.53)])
              .cover(0, hp=2).cover(1).cover(2, hp=2).cover(3).cover(4, hp=2))
     # The last boss: rapid guns beside him, spreads on the flanks.
     a.append(Arena("ArenaFinaleA", "The boss with four guards in cover, rapid guns beside him and spreads behind "
                    "stronger crates on the flanks; two civilians, one in each corner.",
                    [(-2.7, 0, "Spread"), (-1.4, 0.6, "Rapid"), (0, 1.1, "Burst", "Boss"), (1.4, 0.6, "Rapid"),
-                    (2.7, 0, "Spread")], W2, [(1, 0.42), (3, 0.42), (5, 0.42)])
+                    (2.7, 0, "Spread")], W2, [(1, 0.35), (3, 0.35), (5, 0.35)])
              .cover(0, hp=2).cover(4, hp=2).cover(1).cover(3))
     return a
 
