@@ -1,5 +1,6 @@
 #include "platform/audio/AudioSystem.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -9,7 +10,9 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
@@ -42,6 +45,10 @@ struct State {
   std::vector<AudioSource*> tracked;
   std::vector<AudioClip*> clips;
   std::uint64_t nextToken = 0;
+  // BeginInit's attempt at the default device; its results are read after the join.
+  std::thread opener;
+  bool openerOk = false;
+  std::string openerError;
 };
 
 // Never destroyed: sources and clips that die during exit may still reach it.
@@ -81,9 +88,25 @@ class QuietStderr {
   int _saved = -1;
 };
 
+// The sound library's device-probe messages, dropped (no sound card is reported in one line).
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+// On a worker thread stderr must stay the process's own, so instead of QuietStderr the ALSA
+// library (loaded by SDL on demand, found here without its headers) is told to keep quiet.
+void SilenceAlsa() {
+  void* lib = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (!lib) return;  // kept loaded: SDL opens the same library
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  if (auto set = reinterpret_cast<SetHandler>(::dlsym(lib, "snd_lib_error_set_handler")))
+    set(&QuietAlsa);
+}
+
 // One attempt at opening the mixer; on failure everything is closed again and `error` says why.
-bool Open(bool dummy, std::string& error) {
-  const QuietStderr quiet;
+// Touches no SDL hint unless `dummy`, so the default device may be tried off the main thread.
+bool Open(bool dummy, std::string& error, bool quietStderr = true) {
+  std::optional<QuietStderr> quiet;
+  if (quietStderr) quiet.emplace();
   // Override priority: it must win over an SDL_AUDIODRIVER naming a driver that does not work.
   if (dummy) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
   bool ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
@@ -126,15 +149,41 @@ const bool s_installed = [] {
 
 }  // namespace
 
+void AudioSystem::BeginInit() {
+  State& s = S();
+  if (s.open || s.opener.joinable()) return;
+  s.openerOk = false;
+  s.openerError.clear();
+  s.opener = std::thread([] {
+    State& st = S();
+    SilenceAlsa();
+    st.openerOk = Open(false, st.openerError, false);
+  });
+}
+
 bool AudioSystem::Init(bool headless) {
   (void)s_installed;
   State& s = S();
-  if (s.open && s.headless == headless) return true;
-  if (s.open) Shutdown();
-  s.headless = headless;
+  // A begun attempt at the default device: its answer stands in for the first Open below.
+  std::optional<bool> begun;
   std::string error;
+  if (s.opener.joinable()) {
+    s.opener.join();
+    begun = s.openerOk;
+    error = s.openerError;
+    if (*begun && headless) {  // not what is wanted now
+      Mix_CloseAudio();
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      begun.reset();
+    }
+  }
+  if (!begun) {
+    if (s.open && s.headless == headless) return true;
+    if (s.open) Shutdown();
+  }
+  s.headless = headless;
   bool dummy = headless;
-  bool ok = Open(dummy, error);
+  bool ok = begun ? *begun : Open(dummy, error);
   if (!ok && !dummy) {
     static bool told = false;
     if (!told) {
@@ -159,6 +208,13 @@ bool AudioSystem::Init(bool headless) {
 
 void AudioSystem::Shutdown() {
   State& s = S();
+  if (s.opener.joinable()) {
+    s.opener.join();
+    if (s.openerOk && !s.open) {  // opened, never taken up by Init
+      Mix_CloseAudio();
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+  }
   if (!s.open) return;
   Mix_HaltChannel(-1);
   for (AudioClip* c : s.clips) c->_ReleaseChunks();
