@@ -386,6 +386,11 @@ void RenderSystem::SetQuality(QualityLevel level) {
 
 QualityLevel RenderSystem::Quality() { return S().quality; }
 
+void RenderSystem::SetAutoQuality(bool on) {
+  S().options.autoQuality = on;
+  S().governor = {};
+}
+
 void RenderSystem::SetBatching(bool on) { S().batching = on; }
 bool RenderSystem::Batching() { return S().batching; }
 
