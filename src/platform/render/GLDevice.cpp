@@ -439,11 +439,12 @@ GpuMesh& GLDevice::Impl::MeshFor(const Mesh* m) {
   g.version = m->version();
   std::vector<float> data;
   data.reserve(m->vertices.size() * 8);
-  const bool hasNormals = m->normals.size() == m->vertices.size();
+  const std::vector<Vector3>& normals = m->Normals();
+  const bool hasNormals = normals.size() == m->vertices.size();
   const bool hasUvs = m->uvs.size() == m->vertices.size();
   for (std::size_t i = 0; i < m->vertices.size(); ++i) {
     const Vector3& p = m->vertices[i];
-    const Vector3 n = hasNormals ? m->normals[i] : Vector3::up;
+    const Vector3 n = hasNormals ? normals[i] : Vector3::up;
     const Vector2 uv = hasUvs ? m->uvs[i] : Vector2::zero;
     data.insert(data.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});
   }
