@@ -272,7 +272,12 @@ struct GLDevice::Impl {
   GLuint shadowFbo = 0, shadowTex = 0;
   GLuint sceneFbo = 0, sceneColorRb = 0, sceneColorTex = 0, sceneDepthRb = 0;
   GLuint resolveFbo = 0, resolveTex = 0;
-  PixelSize size;
+  // Below 1 the cameras draw into a smaller scene target, scaled up into the full-size overlay
+  // target the UI then draws into sharp (fill rate is what a software rasterizer runs out of).
+  float renderScale = 1.f;
+  GLuint overlayFbo = 0, overlayTex = 0;
+  PixelSize size;     // of the scene target
+  PixelSize outSize;  // of the finished frame
   bool frameReady = false;
   std::int64_t frames = 0;
   std::unordered_map<const Mesh*, GpuMesh> meshes;
@@ -300,7 +305,8 @@ struct GLDevice::Impl {
   void ApplyState(const StateKey& k, const Uniforms& u, bool meshProgram);
   void DrawMeshBatch(const DrawBatch& b, const CameraPlan& plan, RenderStats& stats, bool shadow);
   void SetFrameUniforms(const Uniforms& u, const CameraPlan& plan, bool meshProgram);
-  GLuint finalFbo() const { return samples > 0 ? resolveFbo : sceneFbo; }
+  GLuint sceneResult() const { return samples > 0 ? resolveFbo : sceneFbo; }
+  GLuint finalFbo() const { return overlayFbo ? overlayFbo : sceneResult(); }
 };
 
 bool GLDevice::Impl::Init(int msaa, int shadowMapSize) {
@@ -370,18 +376,24 @@ bool GLDevice::Impl::Init(int msaa, int shadowMapSize) {
 }
 
 void GLDevice::Impl::FreeTargets() {
-  const GLuint fbos[] = {sceneFbo, resolveFbo};
-  glDeleteFramebuffers(2, fbos);
+  const GLuint fbos[] = {sceneFbo, resolveFbo, overlayFbo};
+  glDeleteFramebuffers(3, fbos);
   const GLuint rbs[] = {sceneColorRb, sceneDepthRb};
   glDeleteRenderbuffers(2, rbs);
-  const GLuint texs[] = {sceneColorTex, resolveTex};
-  glDeleteTextures(2, texs);
+  const GLuint texs[] = {sceneColorTex, resolveTex, overlayTex};
+  glDeleteTextures(3, texs);
   sceneFbo = resolveFbo = sceneColorRb = sceneDepthRb = sceneColorTex = resolveTex = 0;
-  size = {};
+  overlayFbo = overlayTex = 0;
+  size = outSize = {};
 }
 
-bool GLDevice::Impl::MakeTargets(PixelSize s, int wantSamples) {
+bool GLDevice::Impl::MakeTargets(PixelSize out, int wantSamples) {
   FreeTargets();
+  PixelSize s = out;
+  if (renderScale < 1.f) {
+    s.width = std::max(1, static_cast<int>(static_cast<float>(out.width) * renderScale + 0.5f));
+    s.height = std::max(1, static_cast<int>(static_cast<float>(out.height) * renderScale + 0.5f));
+  }
   auto colorTexture = [&](GLuint& tex) {
     glGenTextures(1, &tex);
     glBindTexture(GL_TEXTURE_2D, tex);
@@ -415,6 +427,18 @@ bool GLDevice::Impl::MakeTargets(PixelSize s, int wantSamples) {
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveTex, 0);
     ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   }
+  if (ok && (s.width != out.width || s.height != out.height)) {
+    glGenFramebuffers(1, &overlayFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, overlayFbo);
+    glGenTextures(1, &overlayTex);
+    glBindTexture(GL_TEXTURE_2D, overlayTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, out.width, out.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, overlayTex, 0);
+    ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (!ok) {
     FreeTargets();
@@ -422,6 +446,7 @@ bool GLDevice::Impl::MakeTargets(PixelSize s, int wantSamples) {
   }
   samples = wantSamples;
   size = s;
+  outSize = out;
   return true;
 }
 
@@ -645,7 +670,10 @@ void GLDevice::Impl::Shutdown() {
 GLDevice::GLDevice() : _impl(std::make_unique<Impl>()) {}
 GLDevice::~GLDevice() = default;
 
-bool GLDevice::Init(int msaa, int shadowMapSize) { return _impl->Init(msaa, shadowMapSize); }
+bool GLDevice::Init(int msaa, int shadowMapSize, float renderScale) {
+  _impl->renderScale = std::clamp(renderScale, 0.25f, 1.f);
+  return _impl->Init(msaa, shadowMapSize);
+}
 int GLDevice::shadowMapSize() const { return _impl->shadowSize; }
 void GLDevice::Shutdown() { _impl->Shutdown(); }
 int GLDevice::msaaSamples() const { return _impl->samples; }
@@ -654,7 +682,7 @@ void GLDevice::BeginFrame(PixelSize s) {
   Impl& d = *_impl;
   s.width = std::max(1, s.width);
   s.height = std::max(1, s.height);
-  if (s.width != d.size.width || s.height != d.size.height || !d.sceneFbo) {
+  if (s.width != d.outSize.width || s.height != d.outSize.height || !d.sceneFbo) {
     if (!d.MakeTargets(s, d.samples) && d.samples > 0) {
       Log::Warning("render: no multisampled target of this size; drawing without MSAA");
       d.MakeTargets(s, 0);
@@ -717,9 +745,13 @@ void GLDevice::DrawCamera(const CameraPlan& plan, RenderStats& stats) {
   }
 
   glBindFramebuffer(GL_FRAMEBUFFER, d.sceneFbo);
-  const GLint vx = static_cast<GLint>(plan.viewport.x), vy = static_cast<GLint>(plan.viewport.y);
-  const GLsizei vw = static_cast<GLsizei>(plan.viewport.width + 0.5f),
-                vh = static_cast<GLsizei>(plan.viewport.height + 0.5f);
+  // Camera rects are in pixels of the finished frame.
+  const float kx = static_cast<float>(d.size.width) / static_cast<float>(d.outSize.width),
+              ky = static_cast<float>(d.size.height) / static_cast<float>(d.outSize.height);
+  const GLint vx = static_cast<GLint>(plan.viewport.x * kx),
+              vy = static_cast<GLint>(plan.viewport.y * ky);
+  const GLsizei vw = static_cast<GLsizei>(plan.viewport.width * kx + 0.5f),
+                vh = static_cast<GLsizei>(plan.viewport.height * ky + 0.5f);
   glViewport(vx, vy, vw, vh);
   glEnable(GL_SCISSOR_TEST);
   glScissor(vx, vy, vw, vh);
@@ -776,10 +808,28 @@ void GLDevice::DrawCamera(const CameraPlan& plan, RenderStats& stats) {
   d.haveState = false;
 }
 
+void GLDevice::BeginOverlays() {
+  Impl& d = *_impl;
+  if (!d.sceneFbo || !d.overlayFbo) return;  // overlays draw over the scene in its own target
+  if (d.samples > 0) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.sceneFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.resolveFbo);
+    glBlitFramebuffer(0, 0, d.size.width, d.size.height, 0, 0, d.size.width, d.size.height,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, d.sceneResult());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.overlayFbo);
+  glBlitFramebuffer(0, 0, d.size.width, d.size.height, 0, 0, d.outSize.width, d.outSize.height,
+                    GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, d.overlayFbo);
+  glViewport(0, 0, d.outSize.width, d.outSize.height);
+}
+
 void GLDevice::EndFrame() {
   Impl& d = *_impl;
   if (!d.sceneFbo) return;
-  if (d.samples > 0) {
+  if (d.samples > 0 && !d.overlayFbo) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, d.sceneFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.resolveFbo);
     glBlitFramebuffer(0, 0, d.size.width, d.size.height, 0, 0, d.size.width, d.size.height,
@@ -802,8 +852,8 @@ void GLDevice::Present(PixelSize drawable, const ViewRect& view) {
     glClearColor(0.f, 0.f, 0.f, 1.f);
     glClear(GL_COLOR_BUFFER_BIT);
   }
-  const bool same = view.width == d.size.width && view.height == d.size.height;
-  glBlitFramebuffer(0, 0, d.size.width, d.size.height, view.x, view.y, view.x + view.width,
+  const bool same = view.width == d.outSize.width && view.height == d.outSize.height;
+  glBlitFramebuffer(0, 0, d.outSize.width, d.outSize.height, view.x, view.y, view.x + view.width,
                     view.y + view.height, GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
@@ -811,8 +861,8 @@ void GLDevice::Present(PixelSize drawable, const ViewRect& view) {
 bool GLDevice::ReadFrame(std::vector<std::uint8_t>& rgb, int& width, int& height) {
   Impl& d = *_impl;
   if (!d.frameReady) return false;
-  width = d.size.width;
-  height = d.size.height;
+  width = d.outSize.width;
+  height = d.outSize.height;
   std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) *
                                  static_cast<std::size_t>(height) * 4);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, d.finalFbo());

@@ -294,7 +294,7 @@ bool RenderSystem::Init(const RendererOptions& options) {
   }
   s.device = std::make_unique<render_detail::GLDevice>();
   const QualitySettings q = SettingsOf(s.quality);
-  if (!s.device->Init(std::min(options.msaa, q.msaa), q.shadowMapSize)) {
+  if (!s.device->Init(std::min(options.msaa, q.msaa), q.shadowMapSize, q.renderScale)) {
     Log::Error("render: OpenGL set-up failed; running with the null renderer");
     s.device.reset();
     Window::_Destroy();
@@ -379,7 +379,7 @@ void RenderSystem::SetQuality(QualityLevel level) {
   // The device is made again in the same context; meshes and textures upload again when drawn.
   s.device->Shutdown();
   s.device = std::make_unique<render_detail::GLDevice>();
-  if (!s.device->Init(std::min(s.options.msaa, q.msaa), q.shadowMapSize))
+  if (!s.device->Init(std::min(s.options.msaa, q.msaa), q.shadowMapSize, q.renderScale))
     Log::Error(std::string("render: cannot make the device again at quality ") +
                QualityName(level));
 }
@@ -449,6 +449,7 @@ void RenderSystem::_RenderFrame(bool present) {
     const PixelSize view{s.view.width, s.view.height};
     s.device->BeginFrame(view);
     for (std::size_t i = 0; i < s.cameras.size(); ++i) s.device->DrawCamera(s.plans[i], st);
+    s.device->BeginOverlays();
     RunOverlays(view);
     s.device->EndFrame();
   } else {
