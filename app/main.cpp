@@ -115,7 +115,8 @@ int Finish(int status) {
 
 // Milliseconds since `since`, for the start-up line.
 double MsSince(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since)
+      .count();
 }
 
 int Run(int argc, char** argv) {

@@ -131,20 +131,20 @@ struct Hook<Slot, R (*)(A...)> {
 
 template <>
 std::function<void()> Hook<&epoxy_glBufferData>::Keep(GLenum t, GLsizeiptr n, const void* d,
-                                                       GLenum u) {
+                                                      GLenum u) {
   if (!d) return [=] { original(t, n, nullptr, u); };
   auto b = Bytes(d, static_cast<std::size_t>(n));
   return [=] { original(t, n, b->data(), u); };
 }
 template <>
 std::function<void()> Hook<&epoxy_glBufferSubData>::Keep(GLenum t, GLintptr o, GLsizeiptr n,
-                                                          const void* d) {
+                                                         const void* d) {
   auto b = Bytes(d, static_cast<std::size_t>(n));
   return [=] { original(t, o, n, b->data()); };
 }
 template <>
 std::function<void()> Hook<&epoxy_glUniformMatrix4fv>::Keep(GLint l, GLsizei c, GLboolean t,
-                                                             const GLfloat* v) {
+                                                            const GLfloat* v) {
   auto b = Bytes(v, sizeof(GLfloat) * 16 * static_cast<std::size_t>(c));
   return [=] { original(l, c, t, reinterpret_cast<const GLfloat*>(b->data())); };
 }
@@ -178,10 +178,9 @@ using FrameCalls =
           Hook<&epoxy_glBlendFunc>, Hook<&epoxy_glCullFace>, Hook<&epoxy_glFrontFace>,
           Hook<&epoxy_glPolygonOffset>, Hook<&epoxy_glColorMask>, Hook<&epoxy_glViewport>,
           Hook<&epoxy_glScissor>, Hook<&epoxy_glClear>, Hook<&epoxy_glClearColor>,
-          Hook<&epoxy_glClearDepth>, Hook<&epoxy_glBindFramebuffer>,
-          Hook<&epoxy_glBlitFramebuffer>, Hook<&epoxy_glDrawBuffer>, Hook<&epoxy_glReadBuffer>,
-          Hook<&epoxy_glDrawElements>, Hook<&epoxy_glDrawElementsInstanced>,
-          Hook<&epoxy_glDrawArrays>>;
+          Hook<&epoxy_glClearDepth>, Hook<&epoxy_glBindFramebuffer>, Hook<&epoxy_glBlitFramebuffer>,
+          Hook<&epoxy_glDrawBuffer>, Hook<&epoxy_glReadBuffer>, Hook<&epoxy_glDrawElements>,
+          Hook<&epoxy_glDrawElementsInstanced>, Hook<&epoxy_glDrawArrays>>;
 
 void BM_RenderSubmit_BareGL(benchmark::State& state) {
   RenderWorld world(BuildRenderStressScene, "RenderBenchStressBare", true);

@@ -31,8 +31,7 @@ class SettingsPopup : public Popup {
 
   BOOST_DESCRIBE_CLASS(SettingsPopup, (Popup),
                        (_soundToggle, _musicToggle, _scoreText, _buildVersionText,
-                        _bundleVersionText, _qualityText, SetSound, SetMusic, NextQuality,
-                        Press),
+                        _bundleVersionText, _qualityText, SetSound, SetMusic, NextQuality, Press),
                        (), ())
 
  protected:
