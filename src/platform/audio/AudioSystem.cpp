@@ -92,15 +92,28 @@ class QuietStderr {
 void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
 
 // On a worker thread stderr must stay the process's own, so instead of QuietStderr the ALSA
-// library (loaded by SDL on demand, found here without its headers) is told to keep quiet.
-void SilenceAlsa() {
-  void* lib = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
-  if (!lib) return;  // kept loaded: SDL opens the same library
+// library (loaded by SDL on demand, found here without its headers) is told to keep quiet while
+// the device is probed, and given its own reporting back afterwards.
+class QuietAlsaWhile {
+ public:
+  QuietAlsaWhile() {
+    _lib = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (_lib) _set = reinterpret_cast<SetHandler>(::dlsym(_lib, "snd_lib_error_set_handler"));
+    if (_set) _set(&QuietAlsa);
+  }
+  ~QuietAlsaWhile() {
+    if (_set) _set(nullptr);  // the library's default handler again
+    if (_lib) ::dlclose(_lib);
+  }
+  QuietAlsaWhile(const QuietAlsaWhile&) = delete;
+  QuietAlsaWhile& operator=(const QuietAlsaWhile&) = delete;
+
+ private:
   using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
   using SetHandler = int (*)(Handler);
-  if (auto set = reinterpret_cast<SetHandler>(::dlsym(lib, "snd_lib_error_set_handler")))
-    set(&QuietAlsa);
-}
+  void* _lib = nullptr;
+  SetHandler _set = nullptr;
+};
 
 // One attempt at opening the mixer; on failure everything is closed again and `error` says why.
 // Touches no SDL hint unless `dummy`, so the default device may be tried off the main thread.
@@ -156,7 +169,7 @@ void AudioSystem::BeginInit() {
   s.openerError.clear();
   s.opener = std::thread([] {
     State& st = S();
-    SilenceAlsa();
+    const QuietAlsaWhile quiet;
     st.openerOk = Open(false, st.openerError, false);
   });
 }
