@@ -270,6 +270,9 @@ struct GLDevice::Impl {
   GLint depthLightViewProj = -1;
   GLuint instanceVbo = 0, streamVbo = 0, streamIbo = 0, streamVao = 0;
   GLuint shadowFbo = 0, shadowTex = 0;
+  // The map starts at one texel and takes its size with the first shadow pass: clearing a
+  // 2048² depth texture up front costs the first frame ~10 ms on a software rasterizer.
+  bool shadowSized = false;
   GLuint sceneFbo = 0, sceneColorRb = 0, sceneColorTex = 0, sceneDepthRb = 0;
   GLuint resolveFbo = 0, resolveTex = 0;
   // Below 1 the cameras draw into a smaller scene target, scaled up into the full-size overlay
@@ -311,7 +314,7 @@ struct GLDevice::Impl {
 
 bool GLDevice::Impl::Init(int msaa, int shadowMapSize) {
   shadowSize = std::max(0, shadowMapSize);
-  const int mapSize = std::max(1, shadowSize);
+  shadowSized = shadowSize <= 1;
   meshProgram = Link(kMeshVS, std::string("#version 330 core\n") + kFogGLSL + kMeshFS, "mesh");
   streamProgram =
       Link(kStreamVS, std::string("#version 330 core\n") + kFogGLSL + kStreamFS, "stream");
@@ -348,8 +351,8 @@ bool GLDevice::Impl::Init(int msaa, int shadowMapSize) {
 
   glGenTextures(1, &shadowTex);
   glBindTexture(GL_TEXTURE_2D, shadowTex);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, mapSize, mapSize, 0, GL_DEPTH_COMPONENT,
-               GL_UNSIGNED_INT, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+               nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -727,6 +730,12 @@ void GLDevice::DrawCamera(const CameraPlan& plan, RenderStats& stats) {
   }
 
   if (plan.shadow.enabled) {
+    if (!d.shadowSized) {
+      glBindTexture(GL_TEXTURE_2D, d.shadowTex);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, d.shadowSize, d.shadowSize, 0,
+                   GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+      d.shadowSized = true;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFbo);
     glViewport(0, 0, d.shadowSize, d.shadowSize);
     glDisable(GL_SCISSOR_TEST);

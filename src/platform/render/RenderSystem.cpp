@@ -434,9 +434,9 @@ void RenderSystem::_RenderFrame(bool present) {
     render_detail::CameraPlan& plan = s.plans[i];
     // Without GL nothing is drawn: visibility still runs while its callbacks are live (they are
     // game behaviour), batching and shadows do not.
+    // The device's map size: 0 on a level without shadows, so no shadow pass is planned.
     if (s.gl)
-      s.planner.Build(s.cameras[i], s.batching, Time::time, render_detail::GLDevice::kShadowMapSize,
-                      plan);
+      s.planner.Build(s.cameras[i], s.batching, Time::time, s.device->shadowMapSize(), plan);
     else if (cull)
       s.planner.Cull(s.cameras[i], plan);
     else

@@ -257,6 +257,24 @@ TEST_F(RenderWindow, LowQualityScalesTheSceneUpIntoTheWholeFrame) {
     EXPECT_LT(img.At(x, 240).g, 0.1f) << "nothing is drawn beside the camera's half, at x " << x;
 }
 
+// A level without a shadow map draws no shadow pass and samples no map: the light's shadows
+// cost nothing there, and the other levels keep them.
+TEST_F(RenderWindow, OnlyLevelsWithAShadowMapDrawTheShadowPass) {
+  TopDownCamera();
+  GameObject* sun = GameObject::Create("Sun");
+  sun->transform->SetEulerAngles({60, 0, 0});
+  sun->AddComponent<Light>()->shadowStrength = 1.f;
+  Material* grey = Material::Create("Grey", Color(0.8f, 0.8f, 0.8f));
+  Box(PrimitiveType::Plane, {0, 0, 0}, {1, 1, 1}, grey);
+  Box(PrimitiveType::Cube, {0, 0.5f, 0}, {1, 1, 1}, grey);
+  for (const QualityLevel level : {QualityLevel::High, QualityLevel::Medium, QualityLevel::Low}) {
+    RenderSystem::SetQuality(level);
+    world.Step();
+    EXPECT_EQ(RenderSystem::Stats().shadowDrawCalls > 0, level != QualityLevel::Low)
+        << QualityName(level);
+  }
+}
+
 TEST_F(RenderWindow, FogBlendsByDistanceFromTheCamera) {
   struct Case {
     const char* name;
