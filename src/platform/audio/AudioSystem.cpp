@@ -182,12 +182,12 @@ bool AudioSystem::Init(bool headless) {
   std::string error;
   if (s.opener.joinable()) {
     s.opener.join();
-    begun = s.openerOk;
-    error = s.openerError;
-    if (*begun && headless) {  // not what is wanted now
+    if (!headless) {
+      begun = s.openerOk;
+      error = s.openerError;
+    } else if (s.openerOk) {  // a device, where the dummy driver is wanted now
       Mix_CloseAudio();
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
-      begun.reset();
     }
   }
   if (!begun) {
