@@ -167,6 +167,9 @@ void AudioSystem::BeginInit() {
   if (s.open || s.opener.joinable()) return;
   s.openerOk = false;
   s.openerError.clear();
+  // SDL's own start-up (its main-thread state, the event queue the audio and video parts share)
+  // is not guarded against two threads: it happens here, before the worker and the window start.
+  SDL_InitSubSystem(SDL_INIT_EVENTS);
   s.opener = std::thread([] {
     State& st = S();
     const QuietAlsaWhile quiet;
@@ -182,6 +185,7 @@ bool AudioSystem::Init(bool headless) {
   std::string error;
   if (s.opener.joinable()) {
     s.opener.join();
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);  // BeginInit's hold
     if (!headless) {
       begun = s.openerOk;
       error = s.openerError;
@@ -223,7 +227,8 @@ void AudioSystem::Shutdown() {
   State& s = S();
   if (s.opener.joinable()) {
     s.opener.join();
-    if (s.openerOk && !s.open) {  // opened, never taken up by Init
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);  // BeginInit's hold
+    if (s.openerOk && !s.open) {         // opened, never taken up by Init
       Mix_CloseAudio();
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
