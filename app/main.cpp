@@ -1,5 +1,6 @@
 // The aegis executable: opens the first scene of the build list in a window (or headless) and
 // runs the frame loop until the window closes or the run's bound is reached.
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -132,7 +133,14 @@ int Finish(int status) {
   return status;
 }
 
+// Milliseconds since `since`, for the start-up line.
+double MsSince(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since)
+      .count();
+}
+
 int Run(int argc, char** argv) {
+  const auto launched = std::chrono::steady_clock::now();
   std::string error;
   auto parsed = app::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
   if (!parsed) {
@@ -200,13 +208,19 @@ int Run(int argc, char** argv) {
   if (auto asked = ParseQuality(opt.quality)) StoreQuality(*asked);
   ro.quality = StoredQuality();
   ro.autoQuality = opt.quality.empty();
+  // Looking for a sound device can take as long as making the window: both at once.
+  if (!opt.headless) AudioSystem::BeginInit();
+  const double windowFrom = MsSince(launched);
   if (!RenderSystem::Init(ro) && !opt.headless) {
     std::fprintf(stderr,
                  "aegis: cannot open the game's window (see above); --headless plays without "
                  "one\n");
     return Finish(1);
   }
+  const double windowMs = MsSince(launched) - windowFrom;
+  const double audioFrom = MsSince(launched);
   AudioSystem::Init(opt.headless);
+  const double audioMs = MsSince(launched) - audioFrom;  // what was left to wait for
 
   if (!opt.safeArea.empty()) {
     auto insets = Screen::ParseSafeAreaInsets(opt.safeArea);
@@ -260,8 +274,21 @@ int Run(int argc, char** argv) {
                              : "no scene to start: there is no scene '" + scene + "'");
     return Finish(1);
   }
+  const double sceneFrom = MsSince(launched);
   if (!SceneManager::LoadSceneNow(scene))
     Log::Warning("scene '" + scene + "' started with errors (see above)");
+  const double sceneMs = MsSince(launched) - sceneFrom;
+  // Where the wait before the first picture goes: one line once the first frame has ended.
+  PlayerLoop::AddHook(LoopPhase::EndOfFrame, [=, logged = false](float) mutable {
+    if (logged) return;
+    logged = true;
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "start-up: first frame done %.0f ms after launch (window and GL %.0f ms, audio "
+                  "%.0f ms, scene '%s' %.0f ms)",
+                  MsSince(launched), windowMs, audioMs, scene.c_str(), sceneMs);
+    Log::Info(line);
+  });
 
   FrameDriver driver(opt.headless ? FrameDriver::Mode::Fixed : FrameDriver::Mode::RealTime);
   driver.SetExternallyPaced(RenderSystem::DisplayPaces());

@@ -1,6 +1,12 @@
 // Renderer: CPU submission of a standard level's load (40 characters of primitives, 200 bullets
-// with trails, 4 particle effects) with instanced batching against one draw per renderer, and
-// whole frames of the demo scene (frames per second as a counter).
+// with trails, 4 particle effects) with instanced batching against a bare GL loop issuing the
+// very same calls (render_submit) and against one draw per renderer (render_submit_vs_unbatched),
+// and whole frames of the demo scene (frames per second as a counter).
+//
+// The bare loop: one batched frame's GL calls are recorded as they leave the renderer (every
+// per-frame entry point it uses: state, bindings, uploads with their bytes, uniforms, draws),
+// then replayed straight, with no culling, batching or sorting: what a hand-written loop
+// issuing the same draws with the same state changes costs.
 //
 // Needs an OpenGL context: SDL's offscreen driver is used unless a display is set (run it under
 // Xvfb to measure the X11 path). On Mesa's software rasterizer the vertex shading and binning a
@@ -9,7 +15,14 @@
 // (GALLIUM_NOOP: the whole GL front end, no geometry work). Full frames use the real one.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <epoxy/gl.h>
 
 #include "Ratios.h"
 #include "platform/core/Engine.h"
@@ -80,7 +93,124 @@ BENCHMARK(BM_RenderSubmit_Batched)->UseManualTime()->Unit(benchmark::kMicrosecon
 void BM_RenderSubmit_Unbatched(benchmark::State& state) { Submit(state, false); }
 BENCHMARK(BM_RenderSubmit_Unbatched)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-AEGIS_BENCH_RATIO("render_submit", "BM_RenderSubmit_Batched", "BM_RenderSubmit_Unbatched");
+AEGIS_BENCH_RATIO("render_submit_vs_unbatched", "BM_RenderSubmit_Batched",
+                  "BM_RenderSubmit_Unbatched");
+
+// ---- the bare GL loop ----
+
+std::vector<std::function<void()>>* g_recording = nullptr;
+
+// Copies of pointed-to bytes live as long as the recording.
+std::shared_ptr<std::vector<unsigned char>> Bytes(const void* data, std::size_t size) {
+  auto b = std::make_shared<std::vector<unsigned char>>(size);
+  if (data && size) std::memcpy(b->data(), data, size);
+  return b;
+}
+
+// Swaps one of the loader's entry points for a recorder that keeps the call (arguments by value)
+// and passes it on. Pointer arguments are offsets into bound buffers, except where a Keep
+// specialisation below copies the data.
+template <auto* Slot, class F = std::remove_pointer_t<decltype(Slot)>>
+struct Hook;
+template <auto* Slot, class R, class... A>
+struct Hook<Slot, R (*)(A...)> {
+  static inline R (*original)(A...) = nullptr;
+  static std::function<void()> Keep(A... a) {
+    return [a...] { original(a...); };
+  }
+  static R Call(A... a) {
+    if (g_recording) g_recording->push_back(Keep(a...));
+    return original(a...);
+  }
+  static void Install() {
+    original = *Slot;
+    *Slot = &Call;
+  }
+  static void Remove() { *Slot = original; }
+};
+
+template <>
+std::function<void()> Hook<&epoxy_glBufferData>::Keep(GLenum t, GLsizeiptr n, const void* d,
+                                                      GLenum u) {
+  if (!d) return [=] { original(t, n, nullptr, u); };
+  auto b = Bytes(d, static_cast<std::size_t>(n));
+  return [=] { original(t, n, b->data(), u); };
+}
+template <>
+std::function<void()> Hook<&epoxy_glBufferSubData>::Keep(GLenum t, GLintptr o, GLsizeiptr n,
+                                                         const void* d) {
+  auto b = Bytes(d, static_cast<std::size_t>(n));
+  return [=] { original(t, o, n, b->data()); };
+}
+template <>
+std::function<void()> Hook<&epoxy_glUniformMatrix4fv>::Keep(GLint l, GLsizei c, GLboolean t,
+                                                            const GLfloat* v) {
+  auto b = Bytes(v, sizeof(GLfloat) * 16 * static_cast<std::size_t>(c));
+  return [=] { original(l, c, t, reinterpret_cast<const GLfloat*>(b->data())); };
+}
+template <>
+std::function<void()> Hook<&epoxy_glUniform4fv>::Keep(GLint l, GLsizei c, const GLfloat* v) {
+  auto b = Bytes(v, sizeof(GLfloat) * 4 * static_cast<std::size_t>(c));
+  return [=] { original(l, c, reinterpret_cast<const GLfloat*>(b->data())); };
+}
+template <>
+std::function<void()> Hook<&epoxy_glVertexAttrib4fv>::Keep(GLuint i, const GLfloat* v) {
+  auto b = Bytes(v, sizeof(GLfloat) * 4);
+  return [=] { original(i, reinterpret_cast<const GLfloat*>(b->data())); };
+}
+
+template <class... H>
+struct Hooks {
+  static void Install() { (H::Install(), ...); }
+  static void Remove() { (H::Remove(), ...); }
+};
+// Every entry point the renderer calls while drawing a frame (set-up calls are not repeated).
+using FrameCalls =
+    Hooks<Hook<&epoxy_glUseProgram>, Hook<&epoxy_glBindVertexArray>, Hook<&epoxy_glBindBuffer>,
+          Hook<&epoxy_glBufferData>, Hook<&epoxy_glBufferSubData>,
+          Hook<&epoxy_glVertexAttribPointer>, Hook<&epoxy_glEnableVertexAttribArray>,
+          Hook<&epoxy_glDisableVertexAttribArray>, Hook<&epoxy_glVertexAttribDivisor>,
+          Hook<&epoxy_glVertexAttrib4fv>, Hook<&epoxy_glUniform1i>, Hook<&epoxy_glUniform1f>,
+          Hook<&epoxy_glUniform2f>, Hook<&epoxy_glUniform3f>, Hook<&epoxy_glUniform4f>,
+          Hook<&epoxy_glUniform4fv>, Hook<&epoxy_glUniformMatrix4fv>, Hook<&epoxy_glBindTexture>,
+          Hook<&epoxy_glActiveTexture>, Hook<&epoxy_glEnable>, Hook<&epoxy_glDisable>,
+          Hook<&epoxy_glDepthMask>, Hook<&epoxy_glDepthFunc>, Hook<&epoxy_glBlendFuncSeparate>,
+          Hook<&epoxy_glBlendFunc>, Hook<&epoxy_glCullFace>, Hook<&epoxy_glFrontFace>,
+          Hook<&epoxy_glPolygonOffset>, Hook<&epoxy_glColorMask>, Hook<&epoxy_glViewport>,
+          Hook<&epoxy_glScissor>, Hook<&epoxy_glClear>, Hook<&epoxy_glClearColor>,
+          Hook<&epoxy_glClearDepth>, Hook<&epoxy_glBindFramebuffer>, Hook<&epoxy_glBlitFramebuffer>,
+          Hook<&epoxy_glDrawBuffer>, Hook<&epoxy_glReadBuffer>, Hook<&epoxy_glDrawElements>,
+          Hook<&epoxy_glDrawElementsInstanced>, Hook<&epoxy_glDrawArrays>>;
+
+void BM_RenderSubmit_BareGL(benchmark::State& state) {
+  RenderWorld world(BuildRenderStressScene, "RenderBenchStressBare", true);
+  if (!world.ok) {
+    state.SkipWithError("no OpenGL context");
+    return;
+  }
+  RenderSystem::SetBatching(true);
+  std::vector<std::function<void()>> calls;
+  // Entry points resolve on first use; after the warm-up frames every one in use is resolved,
+  // so the recorder wraps the driver's own functions.
+  FrameCalls::Install();
+  g_recording = &calls;
+  RenderSystem::_RenderFrame(false);
+  g_recording = nullptr;
+  FrameCalls::Remove();
+  RenderSystem::WaitForGpu();
+  const int draws = RenderSystem::Stats().drawCalls;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    for (const auto& call : calls) call();
+    const auto t1 = std::chrono::steady_clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    RenderSystem::WaitForGpu();
+  }
+  state.counters["gl_calls"] = static_cast<double>(calls.size());
+  state.counters["draw_calls"] = draws;
+}
+BENCHMARK(BM_RenderSubmit_BareGL)->UseManualTime()->Unit(benchmark::kMicrosecond);
+AEGIS_BENCH_RATIO("render_submit", "BM_RenderSubmit_Batched", "BM_RenderSubmit_BareGL");
 
 // Whole frames as the player gets them: simulate, cull, draw, resolve, present.
 void FullFrames(benchmark::State& state, void (*build)(Scene&), const char* name) {

@@ -11,7 +11,12 @@
 
 namespace aegis {
 
-GameConfig* ConfigHandler::Main() { return ObjectConfig::GetConfig<GameConfig>(); }
+GameConfig* ConfigHandler::LoadMain() {
+  GameConfig* config = ObjectConfig::GetConfig<GameConfig>();  // throws before the slot is touched
+  _main = config;
+  _mainGeneration = Resources::Generation();
+  return config;
+}
 LevelsConfig* ConfigHandler::Levels() { return ObjectConfig::GetConfig<LevelsConfig>(); }
 SoundConfig* ConfigHandler::Sounds() { return ObjectConfig::GetConfig<SoundConfig>(); }
 VisualConfig* ConfigHandler::Visual() { return ObjectConfig::GetConfig<VisualConfig>(); }

@@ -1,9 +1,13 @@
 // The menu popups around a level run.
+#include <cctype>
+
 #include "audio/SoundPlayer.h"
 #include "economy/CurrencyStorage.h"
 #include "game/GameLogic.h"
 #include "game/NumberText.h"
 #include "platform/core/Log.h"
+#include "platform/render/Quality.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/services/AppService.h"
 #include "platform/services/Prefs.h"
 #include "store/StorePopup.h"
@@ -85,6 +89,28 @@ void SettingsPopup::OnStart() {
   // Showing the stored state is no switch: no sound, nothing stored.
   if (Toggle* t = _soundToggle.get()) t->SetIsOnWithoutNotify(Prefs::GetInt("SoundState", 1) == 1);
   if (Toggle* t = _musicToggle.get()) t->SetIsOnWithoutNotify(Prefs::GetInt("MusicState", 1) == 1);
+  ShowQuality();
+}
+
+void SettingsPopup::ShowQuality() {
+  Text* t = _qualityText.get();
+  if (!t) return;
+  std::string name = QualityName(RenderSystem::Quality());
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  t->SetText(name);
+}
+
+void SettingsPopup::NextQuality() {
+  SoundPlayer::PlaySoundFx("Click");
+  const QualityLevel now = RenderSystem::Quality();
+  const QualityLevel next = now == QualityLevel::Low
+                                ? QualityLevel::High
+                                : static_cast<QualityLevel>(static_cast<int>(now) - 1);
+  // The player's choice stands: late frames no longer overrule it in this run.
+  RenderSystem::SetAutoQuality(false);
+  RenderSystem::SetQuality(next);
+  StoreQuality(next);
+  ShowQuality();
 }
 
 void SettingsPopup::SetSound(bool) {

@@ -21,7 +21,7 @@ std::unique_ptr<Mesh> OwnCopy(const Mesh* source) {
   auto m = std::make_unique<Mesh>();
   m->SetName(source->GetName() + " (instance)");
   m->vertices = source->vertices;
-  m->normals = source->normals;
+  m->normals = source->Normals();
   m->uvs = source->uvs;
   m->indices = source->indices;
   m->MarkModified();
@@ -110,7 +110,7 @@ void JellyObject::Update() {
     _atRest = true;
   }
   _mesh->vertices = currentMeshVertices;
-  _mesh->RecalculateNormals();
+  _mesh->RecalculateNormalsWhenNeeded();
   _mesh->MarkModified();
 }
 
@@ -161,7 +161,7 @@ bool DeformationObject::Dent(const Vector3& point, float radius, float m) {
 
 void DeformationObject::WriteMesh(bool rebuildCollider) {
   _mesh->vertices = meshVerticies;
-  _mesh->RecalculateNormals();
+  _mesh->RecalculateNormalsWhenNeeded();
   _mesh->MarkModified();
   if (MeshCollider* c = coll.get(); c && rebuildCollider) c->SetMesh(meshVerticies, _mesh->indices);
 }

@@ -6,6 +6,9 @@
 #include "game/GameLogic.h"
 #include "game/GameTestSupport.h"
 #include "platform/core/Log.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/Quality.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/services/AppService.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Toggle.h"
@@ -30,13 +33,17 @@ class Menus : public ::testing::Test {
                            {"$type": "LicensePopup", "URL": "https://example.invalid/terms"}]})"}});
     files.Write("Templates/Popups/SettingsPopup", R"({"objects": [{"id": "root",
         "name": "SettingsPopup", "components": [{"$type": "SettingsPopup",
-          "_soundToggle": "#sound", "_musicToggle": "#music", "_buildVersionText": "#version"}],
+          "_soundToggle": "#sound", "_musicToggle": "#music", "_buildVersionText": "#version",
+          "_qualityText": "#qualityText"}],
         "children": [
           {"id": "sound", "name": "Sound", "components": [{"$type": "Toggle",
              "onValueChanged": [{"target": "#root/SettingsPopup", "method": "SetSound"}]}]},
           {"id": "music", "name": "Music", "components": [{"$type": "Toggle",
              "onValueChanged": [{"target": "#root/SettingsPopup", "method": "SetMusic"}]}]},
-          {"id": "version", "name": "Version", "components": [{"$type": "Text"}]}]}]})");
+          {"id": "version", "name": "Version", "components": [{"$type": "Text"}]},
+          {"name": "Quality", "components": [{"$type": "Button", "id": "quality",
+             "onClick": [{"target": "#root/SettingsPopup", "method": "NextQuality"}]}],
+           "children": [{"id": "qualityText", "name": "Value", "components": [{"$type": "Text"}]}]}]}]})");
     std::string scene = kGameScene;
     scene.replace(scene.rfind("]}"), 2, R"(,
       {"id": "music", "name": "Music", "components": [{"$type": "AudioSource", "id": "src"},
@@ -105,6 +112,48 @@ TEST_F(Menus, SwitchesAreStoredShownOnReopenAndReachThePlayingMusicAtOnce) {
   settings->_musicToggle->SetIsOn(true);
   EXPECT_FALSE(Music()->mute);
   EXPECT_FALSE(game()->IsPaused);  // from the screen's button the pause is not touched
+}
+
+// The card shows the level in effect; each tap applies the next one at once and stores it, so
+// the next start (and the next opening) begins from it.
+TEST_F(Menus, QualityIsShownChangedAtOnceAndStored) {
+  // The level is process-wide: later tests get theirs back.
+  struct Restore {
+    QualityLevel level = RenderSystem::Quality();
+    ~Restore() { RenderSystem::SetQuality(level); }
+  } restore;
+  RenderSystem::SetQuality(QualityLevel::Medium);  // as a start from a stored "medium" sets it
+  screen()->Settings();
+  world.Step(2);
+  SettingsPopup* settings = Top<SettingsPopup>();
+  ASSERT_NE(settings, nullptr);
+  EXPECT_EQ(settings->_qualityText->text, "MEDIUM");
+  EXPECT_FALSE(Prefs::HasKey(kQualityKey));  // showing it stores nothing
+
+  Button* button = settings->GetComponentInChildren<Button>();
+  ASSERT_NE(button, nullptr);
+  // From medium: low, then round to high.
+  const struct {
+    QualityLevel level;
+    const char *shown, *stored;
+    float particles;
+  } taps[] = {{QualityLevel::Low, "LOW", "low", 0.25f}, {QualityLevel::High, "HIGH", "high", 1.f}};
+  for (const auto& t : taps) {
+    button->Press();
+    EXPECT_EQ(RenderSystem::Quality(), t.level) << t.shown;
+    EXPECT_EQ(settings->_qualityText->text, t.shown);
+    EXPECT_EQ(Prefs::GetString(kQualityKey), t.stored);
+    EXPECT_EQ(StoredQuality(), t.level);
+    EXPECT_FLOAT_EQ(ParticleSystem::budgetShare, t.particles);
+  }
+  settings->Press();
+  world.Step(2);
+
+  RenderSystem::SetQuality(QualityLevel::Low);
+  screen()->Settings();
+  world.Step(2);
+  ASSERT_NE(Top<SettingsPopup>(), nullptr);
+  EXPECT_EQ(Top<SettingsPopup>()->_qualityText->text, "LOW");
 }
 
 TEST_F(Menus, PauseResumeAndHomeActOnceAndNeverLeaveTheGamePaused) {

@@ -1,5 +1,6 @@
 #include "platform/audio/AudioSystem.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -9,7 +10,9 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
@@ -42,6 +45,10 @@ struct State {
   std::vector<AudioSource*> tracked;
   std::vector<AudioClip*> clips;
   std::uint64_t nextToken = 0;
+  // BeginInit's attempt at the default device; its results are read after the join.
+  std::thread opener;
+  bool openerOk = false;
+  std::string openerError;
 };
 
 // Never destroyed: sources and clips that die during exit may still reach it.
@@ -81,9 +88,38 @@ class QuietStderr {
   int _saved = -1;
 };
 
+// The sound library's device-probe messages, dropped (no sound card is reported in one line).
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+// On a worker thread stderr must stay the process's own, so instead of QuietStderr the ALSA
+// library (loaded by SDL on demand, found here without its headers) is told to keep quiet while
+// the device is probed, and given its own reporting back afterwards.
+class QuietAlsaWhile {
+ public:
+  QuietAlsaWhile() {
+    _lib = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (_lib) _set = reinterpret_cast<SetHandler>(::dlsym(_lib, "snd_lib_error_set_handler"));
+    if (_set) _set(&QuietAlsa);
+  }
+  ~QuietAlsaWhile() {
+    if (_set) _set(nullptr);  // the library's default handler again
+    if (_lib) ::dlclose(_lib);
+  }
+  QuietAlsaWhile(const QuietAlsaWhile&) = delete;
+  QuietAlsaWhile& operator=(const QuietAlsaWhile&) = delete;
+
+ private:
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  void* _lib = nullptr;
+  SetHandler _set = nullptr;
+};
+
 // One attempt at opening the mixer; on failure everything is closed again and `error` says why.
-bool Open(bool dummy, std::string& error) {
-  const QuietStderr quiet;
+// Touches no SDL hint unless `dummy`, so the default device may be tried off the main thread.
+bool Open(bool dummy, std::string& error, bool quietStderr = true) {
+  std::optional<QuietStderr> quiet;
+  if (quietStderr) quiet.emplace();
   // Override priority: it must win over an SDL_AUDIODRIVER naming a driver that does not work.
   if (dummy) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
   bool ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
@@ -126,15 +162,45 @@ const bool s_installed = [] {
 
 }  // namespace
 
+void AudioSystem::BeginInit() {
+  State& s = S();
+  if (s.open || s.opener.joinable()) return;
+  s.openerOk = false;
+  s.openerError.clear();
+  // SDL's own start-up (its main-thread state, the event queue the audio and video parts share)
+  // is not guarded against two threads: it happens here, before the worker and the window start.
+  SDL_InitSubSystem(SDL_INIT_EVENTS);
+  s.opener = std::thread([] {
+    State& st = S();
+    const QuietAlsaWhile quiet;
+    st.openerOk = Open(false, st.openerError, false);
+  });
+}
+
 bool AudioSystem::Init(bool headless) {
   (void)s_installed;
   State& s = S();
-  if (s.open && s.headless == headless) return true;
-  if (s.open) Shutdown();
-  s.headless = headless;
+  // A begun attempt at the default device: its answer stands in for the first Open below.
+  std::optional<bool> begun;
   std::string error;
+  if (s.opener.joinable()) {
+    s.opener.join();
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);  // BeginInit's hold
+    if (!headless) {
+      begun = s.openerOk;
+      error = s.openerError;
+    } else if (s.openerOk) {  // a device, where the dummy driver is wanted now
+      Mix_CloseAudio();
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+  }
+  if (!begun) {
+    if (s.open && s.headless == headless) return true;
+    if (s.open) Shutdown();
+  }
+  s.headless = headless;
   bool dummy = headless;
-  bool ok = Open(dummy, error);
+  bool ok = begun ? *begun : Open(dummy, error);
   if (!ok && !dummy) {
     static bool told = false;
     if (!told) {
@@ -159,6 +225,14 @@ bool AudioSystem::Init(bool headless) {
 
 void AudioSystem::Shutdown() {
   State& s = S();
+  if (s.opener.joinable()) {
+    s.opener.join();
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);  // BeginInit's hold
+    if (s.openerOk && !s.open) {         // opened, never taken up by Init
+      Mix_CloseAudio();
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+  }
   if (!s.open) return;
   Mix_HaltChannel(-1);
   for (AudioClip* c : s.clips) c->_ReleaseChunks();

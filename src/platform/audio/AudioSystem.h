@@ -18,6 +18,10 @@ class AudioSystem {
   // sources then keep their clocks but make no sound. Clips loaded from files need the mixer;
   // loading one before Init opens the dummy driver.
   static bool Init(bool headless);
+  // Windowed start-up: starts the attempt at the default device on a worker thread, so that the
+  // window and GL come up meanwhile (a machine without sound spends ~0.1 s finding that out).
+  // The next Init (or Shutdown) waits for it, falls back on the main thread and logs there.
+  static void BeginInit();
   static void Shutdown();
   static bool isOpen();
   static bool usingDummyDriver();

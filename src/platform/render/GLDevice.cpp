@@ -270,9 +270,17 @@ struct GLDevice::Impl {
   GLint depthLightViewProj = -1;
   GLuint instanceVbo = 0, streamVbo = 0, streamIbo = 0, streamVao = 0;
   GLuint shadowFbo = 0, shadowTex = 0;
+  // The map starts at one texel and takes its size with the first shadow pass: clearing a
+  // 2048² depth texture up front costs the first frame ~10 ms on a software rasterizer.
+  bool shadowSized = false;
   GLuint sceneFbo = 0, sceneColorRb = 0, sceneColorTex = 0, sceneDepthRb = 0;
   GLuint resolveFbo = 0, resolveTex = 0;
-  PixelSize size;
+  // Below 1 the cameras draw into a smaller scene target, scaled up into the full-size overlay
+  // target the UI then draws into sharp (fill rate is what a software rasterizer runs out of).
+  float renderScale = 1.f;
+  GLuint overlayFbo = 0, overlayTex = 0;
+  PixelSize size;     // of the scene target
+  PixelSize outSize;  // of the finished frame
   bool frameReady = false;
   std::int64_t frames = 0;
   std::unordered_map<const Mesh*, GpuMesh> meshes;
@@ -300,12 +308,13 @@ struct GLDevice::Impl {
   void ApplyState(const StateKey& k, const Uniforms& u, bool meshProgram);
   void DrawMeshBatch(const DrawBatch& b, const CameraPlan& plan, RenderStats& stats, bool shadow);
   void SetFrameUniforms(const Uniforms& u, const CameraPlan& plan, bool meshProgram);
-  GLuint finalFbo() const { return samples > 0 ? resolveFbo : sceneFbo; }
+  GLuint sceneResult() const { return samples > 0 ? resolveFbo : sceneFbo; }
+  GLuint finalFbo() const { return overlayFbo ? overlayFbo : sceneResult(); }
 };
 
 bool GLDevice::Impl::Init(int msaa, int shadowMapSize) {
   shadowSize = std::max(0, shadowMapSize);
-  const int mapSize = std::max(1, shadowSize);
+  shadowSized = shadowSize <= 1;
   meshProgram = Link(kMeshVS, std::string("#version 330 core\n") + kFogGLSL + kMeshFS, "mesh");
   streamProgram =
       Link(kStreamVS, std::string("#version 330 core\n") + kFogGLSL + kStreamFS, "stream");
@@ -342,8 +351,8 @@ bool GLDevice::Impl::Init(int msaa, int shadowMapSize) {
 
   glGenTextures(1, &shadowTex);
   glBindTexture(GL_TEXTURE_2D, shadowTex);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, mapSize, mapSize, 0, GL_DEPTH_COMPONENT,
-               GL_UNSIGNED_INT, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+               nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -370,18 +379,24 @@ bool GLDevice::Impl::Init(int msaa, int shadowMapSize) {
 }
 
 void GLDevice::Impl::FreeTargets() {
-  const GLuint fbos[] = {sceneFbo, resolveFbo};
-  glDeleteFramebuffers(2, fbos);
+  const GLuint fbos[] = {sceneFbo, resolveFbo, overlayFbo};
+  glDeleteFramebuffers(3, fbos);
   const GLuint rbs[] = {sceneColorRb, sceneDepthRb};
   glDeleteRenderbuffers(2, rbs);
-  const GLuint texs[] = {sceneColorTex, resolveTex};
-  glDeleteTextures(2, texs);
+  const GLuint texs[] = {sceneColorTex, resolveTex, overlayTex};
+  glDeleteTextures(3, texs);
   sceneFbo = resolveFbo = sceneColorRb = sceneDepthRb = sceneColorTex = resolveTex = 0;
-  size = {};
+  overlayFbo = overlayTex = 0;
+  size = outSize = {};
 }
 
-bool GLDevice::Impl::MakeTargets(PixelSize s, int wantSamples) {
+bool GLDevice::Impl::MakeTargets(PixelSize out, int wantSamples) {
   FreeTargets();
+  PixelSize s = out;
+  if (renderScale < 1.f) {
+    s.width = std::max(1, static_cast<int>(static_cast<float>(out.width) * renderScale + 0.5f));
+    s.height = std::max(1, static_cast<int>(static_cast<float>(out.height) * renderScale + 0.5f));
+  }
   auto colorTexture = [&](GLuint& tex) {
     glGenTextures(1, &tex);
     glBindTexture(GL_TEXTURE_2D, tex);
@@ -415,6 +430,18 @@ bool GLDevice::Impl::MakeTargets(PixelSize s, int wantSamples) {
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveTex, 0);
     ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   }
+  if (ok && (s.width != out.width || s.height != out.height)) {
+    glGenFramebuffers(1, &overlayFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, overlayFbo);
+    glGenTextures(1, &overlayTex);
+    glBindTexture(GL_TEXTURE_2D, overlayTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, out.width, out.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, overlayTex, 0);
+    ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (!ok) {
     FreeTargets();
@@ -422,6 +449,7 @@ bool GLDevice::Impl::MakeTargets(PixelSize s, int wantSamples) {
   }
   samples = wantSamples;
   size = s;
+  outSize = out;
   return true;
 }
 
@@ -439,11 +467,12 @@ GpuMesh& GLDevice::Impl::MeshFor(const Mesh* m) {
   g.version = m->version();
   std::vector<float> data;
   data.reserve(m->vertices.size() * 8);
-  const bool hasNormals = m->normals.size() == m->vertices.size();
+  const std::vector<Vector3>& normals = m->Normals();
+  const bool hasNormals = normals.size() == m->vertices.size();
   const bool hasUvs = m->uvs.size() == m->vertices.size();
   for (std::size_t i = 0; i < m->vertices.size(); ++i) {
     const Vector3& p = m->vertices[i];
-    const Vector3 n = hasNormals ? m->normals[i] : Vector3::up;
+    const Vector3 n = hasNormals ? normals[i] : Vector3::up;
     const Vector2 uv = hasUvs ? m->uvs[i] : Vector2::zero;
     data.insert(data.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});
   }
@@ -644,7 +673,10 @@ void GLDevice::Impl::Shutdown() {
 GLDevice::GLDevice() : _impl(std::make_unique<Impl>()) {}
 GLDevice::~GLDevice() = default;
 
-bool GLDevice::Init(int msaa, int shadowMapSize) { return _impl->Init(msaa, shadowMapSize); }
+bool GLDevice::Init(int msaa, int shadowMapSize, float renderScale) {
+  _impl->renderScale = std::clamp(renderScale, 0.25f, 1.f);
+  return _impl->Init(msaa, shadowMapSize);
+}
 int GLDevice::shadowMapSize() const { return _impl->shadowSize; }
 void GLDevice::Shutdown() { _impl->Shutdown(); }
 int GLDevice::msaaSamples() const { return _impl->samples; }
@@ -653,7 +685,7 @@ void GLDevice::BeginFrame(PixelSize s) {
   Impl& d = *_impl;
   s.width = std::max(1, s.width);
   s.height = std::max(1, s.height);
-  if (s.width != d.size.width || s.height != d.size.height || !d.sceneFbo) {
+  if (s.width != d.outSize.width || s.height != d.outSize.height || !d.sceneFbo) {
     if (!d.MakeTargets(s, d.samples) && d.samples > 0) {
       Log::Warning("render: no multisampled target of this size; drawing without MSAA");
       d.MakeTargets(s, 0);
@@ -698,6 +730,12 @@ void GLDevice::DrawCamera(const CameraPlan& plan, RenderStats& stats) {
   }
 
   if (plan.shadow.enabled) {
+    if (!d.shadowSized) {
+      glBindTexture(GL_TEXTURE_2D, d.shadowTex);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, d.shadowSize, d.shadowSize, 0,
+                   GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+      d.shadowSized = true;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFbo);
     glViewport(0, 0, d.shadowSize, d.shadowSize);
     glDisable(GL_SCISSOR_TEST);
@@ -716,9 +754,13 @@ void GLDevice::DrawCamera(const CameraPlan& plan, RenderStats& stats) {
   }
 
   glBindFramebuffer(GL_FRAMEBUFFER, d.sceneFbo);
-  const GLint vx = static_cast<GLint>(plan.viewport.x), vy = static_cast<GLint>(plan.viewport.y);
-  const GLsizei vw = static_cast<GLsizei>(plan.viewport.width + 0.5f),
-                vh = static_cast<GLsizei>(plan.viewport.height + 0.5f);
+  // Camera rects are in pixels of the finished frame.
+  const float kx = static_cast<float>(d.size.width) / static_cast<float>(d.outSize.width),
+              ky = static_cast<float>(d.size.height) / static_cast<float>(d.outSize.height);
+  const GLint vx = static_cast<GLint>(plan.viewport.x * kx),
+              vy = static_cast<GLint>(plan.viewport.y * ky);
+  const GLsizei vw = static_cast<GLsizei>(plan.viewport.width * kx + 0.5f),
+                vh = static_cast<GLsizei>(plan.viewport.height * ky + 0.5f);
   glViewport(vx, vy, vw, vh);
   glEnable(GL_SCISSOR_TEST);
   glScissor(vx, vy, vw, vh);
@@ -775,10 +817,28 @@ void GLDevice::DrawCamera(const CameraPlan& plan, RenderStats& stats) {
   d.haveState = false;
 }
 
+void GLDevice::BeginOverlays() {
+  Impl& d = *_impl;
+  if (!d.sceneFbo || !d.overlayFbo) return;  // overlays draw over the scene in its own target
+  if (d.samples > 0) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.sceneFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.resolveFbo);
+    glBlitFramebuffer(0, 0, d.size.width, d.size.height, 0, 0, d.size.width, d.size.height,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, d.sceneResult());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.overlayFbo);
+  glBlitFramebuffer(0, 0, d.size.width, d.size.height, 0, 0, d.outSize.width, d.outSize.height,
+                    GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, d.overlayFbo);
+  glViewport(0, 0, d.outSize.width, d.outSize.height);
+}
+
 void GLDevice::EndFrame() {
   Impl& d = *_impl;
   if (!d.sceneFbo) return;
-  if (d.samples > 0) {
+  if (d.samples > 0 && !d.overlayFbo) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, d.sceneFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.resolveFbo);
     glBlitFramebuffer(0, 0, d.size.width, d.size.height, 0, 0, d.size.width, d.size.height,
@@ -801,8 +861,8 @@ void GLDevice::Present(PixelSize drawable, const ViewRect& view) {
     glClearColor(0.f, 0.f, 0.f, 1.f);
     glClear(GL_COLOR_BUFFER_BIT);
   }
-  const bool same = view.width == d.size.width && view.height == d.size.height;
-  glBlitFramebuffer(0, 0, d.size.width, d.size.height, view.x, view.y, view.x + view.width,
+  const bool same = view.width == d.outSize.width && view.height == d.outSize.height;
+  glBlitFramebuffer(0, 0, d.outSize.width, d.outSize.height, view.x, view.y, view.x + view.width,
                     view.y + view.height, GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
@@ -810,8 +870,8 @@ void GLDevice::Present(PixelSize drawable, const ViewRect& view) {
 bool GLDevice::ReadFrame(std::vector<std::uint8_t>& rgb, int& width, int& height) {
   Impl& d = *_impl;
   if (!d.frameReady) return false;
-  width = d.size.width;
-  height = d.size.height;
+  width = d.outSize.width;
+  height = d.outSize.height;
   std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) *
                                  static_cast<std::size_t>(height) * 4);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, d.finalFbo());

@@ -24,8 +24,9 @@ class GLDevice {
   GLDevice& operator=(const GLDevice&) = delete;
 
   // False when shaders or targets cannot be made.
-  // `shadowMapSize` 0: no shadows.
-  bool Init(int msaa, int shadowMapSize = kShadowMapSize);
+  // `shadowMapSize` 0: no shadows. `renderScale` below 1: the cameras draw at that share of
+  // the frame's width and height, scaled up under the overlays, which stay at full size.
+  bool Init(int msaa, int shadowMapSize = kShadowMapSize, float renderScale = 1.f);
   void Shutdown();
   int msaaSamples() const;
   int shadowMapSize() const;  // 0 without shadows
@@ -34,6 +35,8 @@ class GLDevice {
   // Frame: (re)sizes the targets and clears them.
   void BeginFrame(PixelSize size);
   void DrawCamera(const CameraPlan& plan, RenderStats& stats);
+  // After the cameras, before the overlays draw into the bound target.
+  void BeginOverlays();
   // Resolves the multisampled image; the finished frame is then readable.
   void EndFrame();
   // Copies the finished frame to the window's framebuffer (scaled to `drawable`).

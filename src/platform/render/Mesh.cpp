@@ -23,7 +23,14 @@ void Mesh::RecalculateBounds() {
   _bounds.SetMinMax(lo, hi);
 }
 
+const std::vector<Vector3>& Mesh::Normals() const {
+  // Logically const: the normals are a function of the vertices.
+  if (_normalsStale) const_cast<Mesh*>(this)->RecalculateNormals();
+  return normals;
+}
+
 void Mesh::RecalculateNormals() {
+  _normalsStale = false;
   normals.assign(vertices.size(), Vector3::zero);
   const std::size_t n = vertices.size();
   for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {

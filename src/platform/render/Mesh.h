@@ -25,6 +25,11 @@ class Mesh : public DataAsset {
   void RecalculateBounds();
   // Smooth normals from the triangles (area weighted).
   void RecalculateNormals();
+  // The same, left until the normals are next needed (drawing, Normals()): meshes rewritten
+  // every frame pay nothing for them in frames that are not drawn (headless runs).
+  void RecalculateNormalsWhenNeeded() { _normalsStale = true; }
+  // `normals`, brought up to date first.
+  const std::vector<Vector3>& Normals() const;
   int triangleCount() const { return static_cast<int>(indices.size() / 3); }
   // Call after editing the arrays in code: bounds are rebuilt and the GPU copy is refreshed.
   void MarkModified();
@@ -45,6 +50,7 @@ class Mesh : public DataAsset {
  private:
   Bounds _bounds;
   std::uint32_t _version = 1;
+  mutable bool _normalsStale = false;
 };
 
 }  // namespace aegis

@@ -8,13 +8,13 @@ namespace aegis {
 QualitySettings SettingsOf(QualityLevel level) {
   switch (level) {
     case QualityLevel::Low:
-      return {0, 0, 0.25f};
+      return {0, 0, 0.25f, 0.7f};
     case QualityLevel::Medium:
-      return {2, 1024, 0.5f};
+      return {2, 1024, 0.5f, 1.f};
     case QualityLevel::High:
       break;
   }
-  return {4, 2048, 1.f};
+  return {4, 2048, 1.f, 1.f};
 }
 
 std::optional<QualityLevel> ParseQuality(std::string_view name) {

@@ -1,6 +1,7 @@
 // Quality levels: what the renderer spends per frame, chosen to fit the machine.
 //
-//   low     no MSAA, no shadow map, a quarter of each effect's particles
+//   low     no MSAA, no shadow map, a quarter of each effect's particles, the 3D scene drawn
+//           at 0.7 of the width and height (about half the pixels) under a full-size UI
 //   medium  2x MSAA, 1024 shadow map, half the particles
 //   high    4x MSAA, 2048 shadow map, every particle
 //
@@ -20,6 +21,7 @@ struct QualitySettings {
   int msaa;             // samples; 0 for none
   int shadowMapSize;    // texels a side; 0: no shadows
   float particleShare;  // of each effect's maxParticles
+  float renderScale;    // of the frame's width and height the cameras draw at
 };
 
 QualitySettings SettingsOf(QualityLevel level);

@@ -294,7 +294,7 @@ bool RenderSystem::Init(const RendererOptions& options) {
   }
   s.device = std::make_unique<render_detail::GLDevice>();
   const QualitySettings q = SettingsOf(s.quality);
-  if (!s.device->Init(std::min(options.msaa, q.msaa), q.shadowMapSize)) {
+  if (!s.device->Init(std::min(options.msaa, q.msaa), q.shadowMapSize, q.renderScale)) {
     Log::Error("render: OpenGL set-up failed; running with the null renderer");
     s.device.reset();
     Window::_Destroy();
@@ -379,12 +379,17 @@ void RenderSystem::SetQuality(QualityLevel level) {
   // The device is made again in the same context; meshes and textures upload again when drawn.
   s.device->Shutdown();
   s.device = std::make_unique<render_detail::GLDevice>();
-  if (!s.device->Init(std::min(s.options.msaa, q.msaa), q.shadowMapSize))
+  if (!s.device->Init(std::min(s.options.msaa, q.msaa), q.shadowMapSize, q.renderScale))
     Log::Error(std::string("render: cannot make the device again at quality ") +
                QualityName(level));
 }
 
 QualityLevel RenderSystem::Quality() { return S().quality; }
+
+void RenderSystem::SetAutoQuality(bool on) {
+  S().options.autoQuality = on;
+  S().governor = {};
+}
 
 void RenderSystem::SetBatching(bool on) { S().batching = on; }
 bool RenderSystem::Batching() { return S().batching; }
@@ -429,9 +434,9 @@ void RenderSystem::_RenderFrame(bool present) {
     render_detail::CameraPlan& plan = s.plans[i];
     // Without GL nothing is drawn: visibility still runs while its callbacks are live (they are
     // game behaviour), batching and shadows do not.
+    // The device's map size: 0 on a level without shadows, so no shadow pass is planned.
     if (s.gl)
-      s.planner.Build(s.cameras[i], s.batching, Time::time, render_detail::GLDevice::kShadowMapSize,
-                      plan);
+      s.planner.Build(s.cameras[i], s.batching, Time::time, s.device->shadowMapSize(), plan);
     else if (cull)
       s.planner.Cull(s.cameras[i], plan);
     else
@@ -444,6 +449,7 @@ void RenderSystem::_RenderFrame(bool present) {
     const PixelSize view{s.view.width, s.view.height};
     s.device->BeginFrame(view);
     for (std::size_t i = 0; i < s.cameras.size(); ++i) s.device->DrawCamera(s.plans[i], st);
+    s.device->BeginOverlays();
     RunOverlays(view);
     s.device->EndFrame();
   } else {

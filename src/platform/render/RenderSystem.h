@@ -85,6 +85,8 @@ class RenderSystem {
   // MSAA, shadow map and particle budget; with GL up, the device is made again to match.
   static void SetQuality(QualityLevel level);
   static QualityLevel Quality();
+  // Whether late frames may still step the level down (off once the player has chosen one).
+  static void SetAutoQuality(bool on);
 
   // Instanced batching of renderers with the same mesh and material state (on by default);
   // off issues one draw per renderer (the benchmark's baseline).

@@ -240,6 +240,42 @@ TEST_F(AudioTest, NoSoundDeviceFallsBackToTheDummyDriver) {
   EXPECT_EQ(MixerPlaying(), 1);
 }
 
+// The device looked for on a worker while the window comes up ends as a direct open would, for
+// whatever the main thread asks next.
+TEST_F(AudioTest, ADeviceLookedForOnAWorkerEndsAsADirectOpenWould) {
+  const char* was = getenv("SDL_AUDIODRIVER");
+  const std::string saved = was ? was : "";
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  AudioSystem::Shutdown();
+  const struct {
+    const char* next;
+    bool headless, shutdownFirst;
+  } rows[] = {
+      {"a windowed Init falls back to the dummy driver", false, false},
+      {"a headless Init opens the dummy driver", true, false},
+      {"a Shutdown before any Init leaves nothing open", false, true},
+  };
+  for (const auto& row : rows) {
+    AudioSystem::BeginInit();
+    if (row.shutdownFirst) {
+      AudioSystem::Shutdown();
+      EXPECT_FALSE(AudioSystem::isOpen()) << row.next;
+      continue;
+    }
+    EXPECT_TRUE(AudioSystem::Init(row.headless)) << row.next;
+    EXPECT_TRUE(AudioSystem::usingDummyDriver()) << row.next;
+    AudioSystem::Shutdown();
+  }
+  if (was)
+    setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+  else
+    unsetenv("SDL_AUDIODRIVER");
+  ASSERT_TRUE(AudioSystem::Init(true));
+  auto clip = Tone(0.5f);
+  Source(clip.get())->Play();
+  EXPECT_EQ(MixerPlaying(), 1);
+}
+
 // ---- clips from files ---------------------------------------------------------------------
 
 void WriteWav(const fs::path& file, int rate, int channels, int frames) {

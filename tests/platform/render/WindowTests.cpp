@@ -18,6 +18,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Quality.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/ScreenCapture.h"
@@ -237,6 +238,41 @@ TEST_F(RenderWindow, ShadowsAreAmbientTintedAttachedAndCleanlyLit) {
   // The resting cube's shadow starts at its foot: no gap of light between them.
   const auto [fx, fy] = Pixel(1.2f, 2.6f);
   EXPECT_LT(img.At(fx, fy).g, (lit + shadowed) * 0.5f) << "shadow detached from its caster";
+}
+
+// Low quality draws the cameras at a smaller size and scales them up: the frame keeps its full
+// size, and a camera's rect still covers the same part of it.
+TEST_F(RenderWindow, LowQualityScalesTheSceneUpIntoTheWholeFrame) {
+  RenderSystem::SetQuality(QualityLevel::Low);
+  Camera* cam = TopDownCamera();
+  cam->rect = Rect(0.5f, 0.f, 0.5f, 1.f);  // the right half of the frame
+  Box(PrimitiveType::Plane, {0, 0, 0}, {10, 1, 10}, Material::Create("White", Color::white, false));
+  world.Step(2);
+  const Image img = Capture("low.png");  // the next test's set-up starts at high again
+  ASSERT_EQ(img.width, 270);
+  ASSERT_EQ(img.height, 480);
+  for (const int x : {140, 200, 265})
+    EXPECT_GT(img.At(x, 240).g, 0.9f) << "the camera's half is drawn whole, at x " << x;
+  for (const int x : {5, 70, 128})
+    EXPECT_LT(img.At(x, 240).g, 0.1f) << "nothing is drawn beside the camera's half, at x " << x;
+}
+
+// A level without a shadow map draws no shadow pass and samples no map: the light's shadows
+// cost nothing there, and the other levels keep them.
+TEST_F(RenderWindow, OnlyLevelsWithAShadowMapDrawTheShadowPass) {
+  TopDownCamera();
+  GameObject* sun = GameObject::Create("Sun");
+  sun->transform->SetEulerAngles({60, 0, 0});
+  sun->AddComponent<Light>()->shadowStrength = 1.f;
+  Material* grey = Material::Create("Grey", Color(0.8f, 0.8f, 0.8f));
+  Box(PrimitiveType::Plane, {0, 0, 0}, {1, 1, 1}, grey);
+  Box(PrimitiveType::Cube, {0, 0.5f, 0}, {1, 1, 1}, grey);
+  for (const QualityLevel level : {QualityLevel::High, QualityLevel::Medium, QualityLevel::Low}) {
+    RenderSystem::SetQuality(level);
+    world.Step();
+    EXPECT_EQ(RenderSystem::Stats().shadowDrawCalls > 0, level != QualityLevel::Low)
+        << QualityName(level);
+  }
 }
 
 TEST_F(RenderWindow, FogBlendsByDistanceFromTheCamera) {
