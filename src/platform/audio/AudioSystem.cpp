@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
@@ -46,7 +45,8 @@ struct State {
   std::vector<AudioClip*> clips;
   std::uint64_t nextToken = 0;
   // BeginInit's attempt at the default device; its results are read after the join.
-  std::thread opener;
+  // An SDL thread, so that SDL frees its per-thread state (the error text) when it ends.
+  SDL_Thread* opener = nullptr;
   bool openerOk = false;
   std::string openerError;
 };
@@ -164,17 +164,20 @@ const bool s_installed = [] {
 
 void AudioSystem::BeginInit() {
   State& s = S();
-  if (s.open || s.opener.joinable()) return;
+  if (s.open || s.opener) return;
   s.openerOk = false;
   s.openerError.clear();
   // SDL's own start-up (its main-thread state, the event queue the audio and video parts share)
   // is not guarded against two threads: it happens here, before the worker and the window start.
   SDL_InitSubSystem(SDL_INIT_EVENTS);
-  s.opener = std::thread([] {
+  auto search = [](void*) -> int {
     State& st = S();
     const QuietAlsaWhile quiet;
     st.openerOk = Open(false, st.openerError, false);
-  });
+    return 0;
+  };
+  s.opener = SDL_CreateThread(search, "audio device", nullptr);
+  if (!s.opener) SDL_QuitSubSystem(SDL_INIT_EVENTS);  // Init opens the device itself
 }
 
 bool AudioSystem::Init(bool headless) {
@@ -183,8 +186,9 @@ bool AudioSystem::Init(bool headless) {
   // A begun attempt at the default device: its answer stands in for the first Open below.
   std::optional<bool> begun;
   std::string error;
-  if (s.opener.joinable()) {
-    s.opener.join();
+  if (s.opener) {
+    SDL_WaitThread(s.opener, nullptr);
+    s.opener = nullptr;
     SDL_QuitSubSystem(SDL_INIT_EVENTS);  // BeginInit's hold
     if (!headless) {
       begun = s.openerOk;
@@ -225,8 +229,9 @@ bool AudioSystem::Init(bool headless) {
 
 void AudioSystem::Shutdown() {
   State& s = S();
-  if (s.opener.joinable()) {
-    s.opener.join();
+  if (s.opener) {
+    SDL_WaitThread(s.opener, nullptr);
+    s.opener = nullptr;
     SDL_QuitSubSystem(SDL_INIT_EVENTS);  // BeginInit's hold
     if (s.openerOk && !s.open) {         // opened, never taken up by Init
       Mix_CloseAudio();
