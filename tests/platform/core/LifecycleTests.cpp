@@ -308,6 +308,45 @@ TEST(CoreObjects, TransformsKeepWorldPlacementWhenReparented) {
   EXPECT_EQ(p->transform->parent(), nullptr);
 }
 
+// Marking stops at transforms already dirty, and versions are summed up the hierarchy: every
+// change up the chain, read or not in between, must still reach the leaf.
+TEST(CoreObjects, TransformsSeeEveryChangeUpTheHierarchy) {
+  testing::TestWorld world;
+  Transform* a = GameObject::Create("a")->transform;
+  Transform* b = GameObject::Create("b", a)->transform;
+  Transform* c = GameObject::Create("c", b)->transform;
+  Transform* other = GameObject::Create("other")->transform;
+  c->SetLocalPosition({0, 0, 1});
+  std::uint32_t seen = c->changeVersion();
+  const auto changed = [&] {
+    const std::uint32_t v = c->changeVersion();
+    const bool differs = v != seen;
+    seen = v;
+    return differs;
+  };
+  EXPECT_FALSE(changed());
+  a->SetPosition({1, 0, 0});
+  a->SetPosition({2, 0, 0});  // the leaf is still dirty from the first move
+  EXPECT_TRUE(changed());
+  EXPECT_EQ(c->position(), Vector3(2, 0, 1));
+  (void)b->position();  // the middle is clean again, the leaf too
+  a->SetPosition({3, 0, 0});
+  EXPECT_EQ(c->position(), Vector3(3, 0, 1));
+  EXPECT_TRUE(changed());
+  // Moving under a parent whose versions happen to sum the same still counts as a change.
+  b->SetParent(other, false);
+  EXPECT_TRUE(changed());
+  EXPECT_EQ(c->position(), Vector3(0, 0, 1));
+  b->SetParent(a, false);
+  EXPECT_TRUE(changed());
+  EXPECT_FALSE(changed());
+  c->SetHasChanged(false);
+  EXPECT_FALSE(c->hasChanged());
+  a->SetRotation(Quaternion::Euler(0, 90, 0));
+  EXPECT_TRUE(c->hasChanged());
+  EXPECT_EQ(c->position(), Vector3(4, 0, 0));
+}
+
 TEST(CoreObjects, DontDestroyOnLoadSurvivesSceneLoads) {
   testing::TestWorld world;
   SceneManager::RegisterScene("One", [](Scene&) {
