@@ -2,6 +2,7 @@
 // that game code keeps instead of raw pointers.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -20,6 +21,10 @@ class Object {
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
   virtual ~Object();
+
+  // From per-size slabs (ObjectMemory.h); the deleting destructor passes the real size.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
 
   // Unique for the process, never reused; negative for objects living in a scene.
   int GetInstanceID() const { return _instanceId; }
