@@ -22,7 +22,9 @@ class Object {
   Object& operator=(const Object&) = delete;
   virtual ~Object();
 
-  // From per-size slabs (ObjectMemory.h); the deleting destructor passes the real size.
+  // Game objects and components come from per-size pools (ObjectMemory.h), so that what a
+  // frame walks sits close together and objects made and destroyed in play do not scatter
+  // over the heap. The deleting destructor passes the real size.
   static void* operator new(std::size_t size);
   static void operator delete(void* p, std::size_t size) noexcept;
 

@@ -1,7 +1,7 @@
-// Memory of engine objects. Bullets, effects and their components are made and destroyed all
-// the time in play; from the general heap they end up scattered among strings and vectors, and
-// a frame's cost comes to depend on what ran before. Objects instead come from slabs kept per
-// size: a freed block goes back to its own size, and the next object of that size takes it.
+// Memory of engine objects: fixed-size pools per 16-byte size class. Freed slots are reused
+// first, new slots come from slabs in address order, so objects made together stay together and
+// bullets and effects made and destroyed all through play do not fragment the heap. Sanitizer
+// builds use the global heap so that use-after-free stays visible.
 #pragma once
 
 #include <cstddef>
@@ -10,8 +10,5 @@ namespace aegis::object_memory {
 
 void* Allocate(std::size_t size);
 void Free(void* p, std::size_t size) noexcept;
-
-// Blocks of `size` bytes handed out and not freed (0 for sizes the slabs do not serve).
-std::size_t LiveBlocks(std::size_t size);
 
 }  // namespace aegis::object_memory

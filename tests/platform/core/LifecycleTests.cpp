@@ -250,6 +250,52 @@ TEST(CoreObjects, InstantiateRemapsInnerHandlesAndKeepsOuterOnes) {
   EXPECT_EQ(link->child.get(), kid);
 }
 
+// Objects come from pools: a copy made where a destroyed one lay must start as a new one, with
+// the template's values, a fresh wake-up, and no old handle reaching it.
+class Waking : public Behaviour {
+ public:
+  int count = 0;
+  int awakes = 0, starts = 0;
+  void Awake() override { ++awakes; }
+  void Start() override { ++starts; }
+  BOOST_DESCRIBE_CLASS(Waking, (Behaviour), (count), (), ())
+};
+AEGIS_REGISTER_CLASS(Waking);
+
+TEST(CoreObjects, ACopyInTheMemoryOfADestroyedOneStartsAfresh) {
+  testing::TestWorld world;
+  GameObject* root = GameObject::Create("bullet", nullptr, SceneManager::TemplateStore());
+  GameObject::Create("trail", root->transform);
+  root->AddComponent<Waking>()->count = 7;
+
+  GameObject* first = Instantiate(root, Vector3::zero, Quaternion::identity);
+  world.Step();
+  auto* w = first->GetComponent<Waking>();
+  w->count = 99;
+  first->transform->Find("trail")->SetLocalPosition({0, 5, 0});
+  const Ref<GameObject> oldObject = first;
+  const Ref<Waking> oldPart = w;
+  const void* oldMemory = first;
+  Object::Destroy(first);
+  world.Step();
+
+  GameObject* second = Instantiate(root, Vector3::zero, Quaternion::identity);
+#if !defined(AEGIS_SANITIZE)
+  EXPECT_EQ(static_cast<const void*>(second), oldMemory) << "the pool hands the freed slot out";
+#else
+  (void)oldMemory;
+#endif
+  EXPECT_EQ(oldObject.get(), nullptr);
+  EXPECT_EQ(oldPart.get(), nullptr);
+  world.Step();
+  auto* fresh = second->GetComponent<Waking>();
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(fresh->count, 7);
+  EXPECT_EQ(fresh->awakes, 1);
+  EXPECT_EQ(fresh->starts, 1);
+  EXPECT_EQ(second->transform->Find("trail")->localPosition(), Vector3::zero);
+}
+
 TEST(CoreObjects, FindAndComponentQueries) {
   testing::TestWorld world;
   GameObject* a = GameObject::Create("a");
