@@ -47,6 +47,7 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/CharacterJoint.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsSettings.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/RenderSystem.h"
@@ -162,6 +163,9 @@ bool BuildStressScene(int bulletCount) {
   Engine::Reset();
   Resources::SetRoot(Assets());
   Random::InitState(1);
+  // The game's own settings (layers that ignore each other, solver passes), as its scene applies.
+  if (auto* settings = Resources::Load<PhysicsSettings>("Configs/PhysicsSettings"))
+    Physics::Apply(*settings);
   GameObject* ground = GameObject::Create("Ground");
   ground->transform->SetPosition({0.f, -0.25f, 12.f});
   ground->AddComponent<BoxCollider>()->SetSize({60.f, 0.5f, 40.f});
@@ -270,7 +274,7 @@ class BareWorld {
       o->setWorldTransform(Pose(c->transform));
       if (c->isTrigger())
         o->setCollisionFlags(o->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
-      _world.addCollisionObject(o.get());
+      _world.addCollisionObject(o.get(), Group(c->gameObject->layer), Mask(c->gameObject->layer));
       _objects.push_back(std::move(o));
     }
     for (auto& [rb, colliders] : byBody) {
@@ -311,7 +315,8 @@ class BareWorld {
       if (trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
       body->setCollisionFlags(flags);
       if (kinematic) body->setActivationState(DISABLE_DEACTIVATION);
-      _world.addRigidBody(body.get());
+      const int layer = colliders[0]->gameObject->layer;
+      _world.addRigidBody(body.get(), Group(layer), Mask(layer));
       if (!rb->useGravity()) body->setGravity(btVector3(0, 0, 0));
       if (rb->collisionDetectionMode() != CollisionDetectionMode::Discrete) {
         btVector3 lo, hi;
@@ -376,6 +381,14 @@ class BareWorld {
   int joints() const { return static_cast<int>(_joints.size()); }
 
  private:
+  // The game's layer matrix as Bullet's group and mask filter.
+  static int Group(int layer) { return static_cast<int>(1u << layer); }
+  static int Mask(int layer) {
+    unsigned m = 0;
+    for (int other = 0; other < 32; ++other)
+      if (!Physics::GetIgnoreLayerCollision(layer, other)) m |= 1u << other;
+    return static_cast<int>(m);
+  }
   static bool AllTriggers(const std::vector<Collider*>& colliders) {
     for (Collider* c : colliders)
       if (!c->isTrigger()) return false;
@@ -420,6 +433,7 @@ class BareWorld {
 
   BareWorld() : _dispatcher(&_config), _world(&_dispatcher, &_broadphase, &_solver, &_config) {
     _world.setGravity(Bt(Physics::gravity()));
+    _world.getSolverInfo().m_numIterations = Physics::solverIterations();
   }
 
   struct SweptBullet {
