@@ -251,8 +251,9 @@ void World::MoveLight(BodyState* b, float dt) {
   btVector3 w = rb->getAngularVelocity();
   v += (rb->getTotalForce() * rb->getInvMass() + rb->getGravity() * rb->getLinearFactor()) * dt;
   w += rb->getInvInertiaTensorWorld() * rb->getTotalTorque() * dt;
-  v *= std::pow(1.f - rb->getLinearDamping(), dt);
-  w *= std::pow(1.f - rb->getAngularDamping(), dt);
+  // Bullets fly undamped: no powers to take for them.
+  if (rb->getLinearDamping() != 0.f) v *= std::pow(1.f - rb->getLinearDamping(), dt);
+  if (rb->getAngularDamping() != 0.f) w *= std::pow(1.f - rb->getAngularDamping(), dt);
   rb->clearForces();
   rb->setLinearVelocity(v);
   rb->setAngularVelocity(w);
