@@ -584,8 +584,7 @@ AEGIS_BENCH_RATIO("stress_4000_vs_bare", "BM_StressFrame/4000", "BM_StressBare/4
 AEGIS_BENCH_RATIO("stress_frame_vs_bare_physics", "BM_StressFrame/1000", "BM_StressBare/1000/1/0");
 AEGIS_BENCH_RATIO("stress_4000_vs_bare_physics", "BM_StressFrame/4000", "BM_StressBare/4000/1/0");
 // Against bullets in Bullet's broad-phase: how much the engine's choice saves (informational).
-AEGIS_BENCH_RATIO("stress_frame_vs_bare_bodies", "BM_StressFrame/1000",
-                  "BM_StressBare/1000/0/0");
+AEGIS_BENCH_RATIO("stress_frame_vs_bare_bodies", "BM_StressFrame/1000", "BM_StressBare/1000/0/0");
 // What one more bullet adds to the frame at 4,000 against at 500, over the frame without
 // bullets (1.0: linear).
 AEGIS_BENCH_MARGINAL_RATIO("bullets_scaling", "BM_StressFrame/4000", "BM_StressFrame/500",

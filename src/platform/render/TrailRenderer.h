@@ -46,7 +46,9 @@ class TrailRenderer : public Renderer {
    public:
     std::size_t size() const { return _size; }
     bool empty() const { return _size == 0; }
-    const Point& operator[](std::size_t i) const { return _ring[(_first + i) & (_ring.size() - 1)]; }
+    const Point& operator[](std::size_t i) const {
+      return _ring[(_first + i) & (_ring.size() - 1)];
+    }
     const Point& front() const { return (*this)[0]; }
     const Point& back() const { return (*this)[_size - 1]; }
     void pop_front() {
