@@ -83,8 +83,9 @@ class Transform final : public Component {
   // equality only. The physics layer compares it with the value it saw to tell teleports from
   // its own writes.
   std::uint32_t changeVersion() const {
-    if (_dirty) UpdateWorld();
-    return _worldVersion;
+    if (!_dirty) return _worldVersion;
+    // Summed up the dirty part of the chain; the placement itself waits until someone reads it.
+    return _ownVersion + (_parent ? _parent->changeVersion() : 0u);
   }
 
  private:
