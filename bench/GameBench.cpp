@@ -5,11 +5,15 @@
 //                          counter "realtime". Also reported: main levels won, simulated seconds.
 //   stress_frame_vs_bare   BM_StressFrame / BM_StressBare. The frame: 40 characters from the
 //                          shipped templates (10 of them limp and falling), 1,000 shipped bullets
-//                          crossing the field, one physics step per frame (frame time = physics
-//                          step), everything the frame loop does bar drawing. The baseline: a bare
-//                          btDiscreteDynamicsWorld rebuilt from that scene (same bodies, shapes,
-//                          joints, triggers and continuous bullets) stepping once. BM_StressFrame
-//                          also reports the median and 99th percentile frame in ms.
+//                          crossing the field, the game's physics settings, one physics step per
+//                          frame (frame time = physics step), everything the frame loop does bar
+//                          drawing. The baseline: a bare btDiscreteDynamicsWorld rebuilt from that
+//                          scene (same bodies, shapes, joints, triggers, layer matrix and solver
+//                          passes; bullets as sweeps and contact tests) stepping once, plus the
+//                          game's work done by hand: the animated bones replayed from the poses
+//                          the engine computed, and each bullet's facing, life and trail. The
+//                          _physics lines leave that work out. BM_StressFrame also reports the
+//                          median and 99th percentile frame in ms.
 #include <benchmark/benchmark.h>
 
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
