@@ -5,11 +5,15 @@
 //                          counter "realtime". Also reported: main levels won, simulated seconds.
 //   stress_frame_vs_bare   BM_StressFrame / BM_StressBare. The frame: 40 characters from the
 //                          shipped templates (10 of them limp and falling), 1,000 shipped bullets
-//                          crossing the field, one physics step per frame (frame time = physics
-//                          step), everything the frame loop does bar drawing. The baseline: a bare
-//                          btDiscreteDynamicsWorld rebuilt from that scene (same bodies, shapes,
-//                          joints, triggers and continuous bullets) stepping once. BM_StressFrame
-//                          also reports the median and 99th percentile frame in ms.
+//                          crossing the field, the game's physics settings, one physics step per
+//                          frame (frame time = physics step), everything the frame loop does bar
+//                          drawing. The baseline: a bare btDiscreteDynamicsWorld rebuilt from that
+//                          scene (same bodies, shapes, joints, triggers, layer matrix and solver
+//                          passes; bullets as sweeps and contact tests) stepping once, plus the
+//                          game's work done by hand: the animated bones replayed from the poses
+//                          the engine computed, and each bullet's facing, life and trail. The
+//                          _physics lines leave that work out. BM_StressFrame also reports the
+//                          median and 99th percentile frame in ms.
 #include <benchmark/benchmark.h>
 
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
@@ -17,6 +21,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -47,6 +52,7 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/CharacterJoint.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsSettings.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/RenderSystem.h"
@@ -162,6 +168,9 @@ bool BuildStressScene(int bulletCount) {
   Engine::Reset();
   Resources::SetRoot(Assets());
   Random::InitState(1);
+  // The game's own settings (layers that ignore each other, solver passes), as its scene applies.
+  if (auto* settings = Resources::Load<PhysicsSettings>("Configs/PhysicsSettings"))
+    Physics::Apply(*settings);
   GameObject* ground = GameObject::Create("Ground");
   ground->transform->SetPosition({0.f, -0.25f, 12.f});
   ground->AddComponent<BoxCollider>()->SetSize({60.f, 0.5f, 40.f});
@@ -270,7 +279,7 @@ class BareWorld {
       o->setWorldTransform(Pose(c->transform));
       if (c->isTrigger())
         o->setCollisionFlags(o->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
-      _world.addCollisionObject(o.get());
+      _world.addCollisionObject(o.get(), Group(c->gameObject->layer), Mask(c->gameObject->layer));
       _objects.push_back(std::move(o));
     }
     for (auto& [rb, colliders] : byBody) {
@@ -311,7 +320,8 @@ class BareWorld {
       if (trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
       body->setCollisionFlags(flags);
       if (kinematic) body->setActivationState(DISABLE_DEACTIVATION);
-      _world.addRigidBody(body.get());
+      const int layer = colliders[0]->gameObject->layer;
+      _world.addRigidBody(body.get(), Group(layer), Mask(layer));
       if (!rb->useGravity()) body->setGravity(btVector3(0, 0, 0));
       if (rb->collisionDetectionMode() != CollisionDetectionMode::Discrete) {
         btVector3 lo, hi;
@@ -349,13 +359,38 @@ class BareWorld {
     }
   }
 
+  // The game's own work on top of physics, done by hand: the animated characters' kinematic
+  // bones follow poses recorded from the engine (the engine also samples the clips; the bare
+  // side only replays), and each bullet checks its facing, counts down its life and samples its
+  // trail as the game does. Without it the bare side is physics only.
+  void RecordGameWork(int frames, const std::vector<BulletProjectile*>& bullets) {
+    std::vector<std::pair<Rigidbody*, btRigidBody*>> animated;
+    for (auto& [rb, body] : _bodies)
+      if (rb->isKinematic()) animated.push_back({const_cast<Rigidbody*>(rb), body});
+    for (int f = 0; f < frames; ++f) {
+      WrapBullets(bullets);
+      PlayerLoop::RunFrame(Time::fixedDeltaTime);
+      for (auto& [rb, body] : animated) _poses.push_back({body, Pose(rb->transform)});
+    }
+    _posesPerFrame = animated.size();
+    _frames = frames;
+    _game.assign(_swept.size(), {});
+  }
+
   void Step() {
     for (btRigidBody* b : _bullets) {
       btTransform& t = b->getWorldTransform();
       if (t.getOrigin().x() >= kField) t.getOrigin().setX(Wrap(t.getOrigin().x()));
     }
     const float dt = Time::fixedDeltaTime;
-    for (SweptBullet& b : _swept) {
+    const float now = static_cast<float>(_step) * dt;
+    if (_frames > 0) {
+      const std::size_t frame = static_cast<std::size_t>(_step % _frames) * _posesPerFrame;
+      for (std::size_t i = 0; i < _posesPerFrame; ++i)
+        _poses[frame + i].first->setWorldTransform(_poses[frame + i].second);
+    }
+    for (std::size_t k = 0; k < _swept.size(); ++k) {
+      SweptBullet& b = _swept[k];
       const btTransform from = b.object->getWorldTransform();
       btTransform to = from;
       to.getOrigin() += btVector3(kBulletSpeed * dt, 0, 0);
@@ -365,17 +400,37 @@ class BareWorld {
                                from, to, hits);
       }
       if (to.getOrigin().x() >= kField) to.getOrigin().setX(Wrap(to.getOrigin().x()));
+      if (!_game.empty()) {
+        BulletWork& g = _game[k];
+        g.life -= dt;
+        const btVector3 dir(1, 0, 0);
+        if (dir != g.facedDir) {
+          g.facedDir = dir;
+          g.facing = Bt(Quaternion::LookRotation(Vector3::right));
+        }
+        if (to.getRotation() != g.facing) to.setRotation(g.facing);
+        g.trail.Sample(to.getOrigin(), now);
+      }
       b.object->setWorldTransform(to);
       AllContacts touching(_hits);
       _world.contactTest(b.object, touching);
     }
     _world.stepSimulation(dt, 0, dt);
+    ++_step;
   }
   int objects() const { return _world.getNumCollisionObjects() + static_cast<int>(_swept.size()); }
   long hits() const { return _hits; }
   int joints() const { return static_cast<int>(_joints.size()); }
 
  private:
+  // The game's layer matrix as Bullet's group and mask filter.
+  static int Group(int layer) { return static_cast<int>(1u << layer); }
+  static int Mask(int layer) {
+    unsigned m = 0;
+    for (int other = 0; other < 32; ++other)
+      if (!Physics::GetIgnoreLayerCollision(layer, other)) m |= 1u << other;
+    return static_cast<int>(m);
+  }
   static bool AllTriggers(const std::vector<Collider*>& colliders) {
     for (Collider* c : colliders)
       if (!c->isTrigger()) return false;
@@ -420,11 +475,39 @@ class BareWorld {
 
   BareWorld() : _dispatcher(&_config), _world(&_dispatcher, &_broadphase, &_solver, &_config) {
     _world.setGravity(Bt(Physics::gravity()));
+    _world.getSolverInfo().m_numIterations = Physics::solverIterations();
   }
 
   struct SweptBullet {
     btCollisionObject* object;
     float radius;
+  };
+  // A bullet's trail as a hand-written game keeps it: a ring of points that fade after 0.25 s,
+  // a new one every 0.1 m (the template's trail).
+  struct Trail {
+    struct Point {
+      btVector3 at;
+      float birth;
+    };
+    std::array<Point, 64> ring;
+    std::size_t first = 0, size = 0;
+    void Sample(const btVector3& head, float now) {
+      while (size > 0 && now - ring[first].birth >= 0.25f) {
+        first = (first + 1) % ring.size();
+        --size;
+      }
+      const Point* last = size > 0 ? &ring[(first + size - 1) % ring.size()] : nullptr;
+      if ((!last || (head - last->at).length2() >= 0.1f * 0.1f) && size < ring.size()) {
+        ring[(first + size) % ring.size()] = {head, now};
+        ++size;
+      }
+    }
+  };
+  struct BulletWork {
+    btVector3 facedDir{0, 0, 0};
+    btQuaternion facing = btQuaternion::getIdentity();
+    float life = 6.f;
+    Trail trail;
   };
   // Each found pair costs what the engine's bookkeeping of it would at least: a count.
   struct AllSweepHits final : btCollisionWorld::ConvexResultCallback {
@@ -458,9 +541,15 @@ class BareWorld {
   std::vector<std::unique_ptr<btTypedConstraint>> _joints;
   std::vector<btRigidBody*> _bullets;
   std::map<const Rigidbody*, btRigidBody*> _bodies;
+  std::vector<std::pair<btRigidBody*, btTransform>> _poses;  // frame by frame
+  std::size_t _posesPerFrame = 0;
+  int _frames = 0;
+  long _step = 0;
+  std::vector<BulletWork> _game;
 };
 
-// Arguments: bullets, and 1 for bullets as swept queries (the engine's way), 0 for bodies.
+// Arguments: bullets; 1 for bullets as swept queries (the engine's way), 0 for bodies; 1 for
+// the game's work by hand as well, 0 for physics only.
 void BM_StressBare(benchmark::State& state) {
   if (!BuildStressScene(static_cast<int>(state.range(0)))) {
     state.SkipWithError("a template did not load");
@@ -468,6 +557,8 @@ void BM_StressBare(benchmark::State& state) {
   }
   BareWorld bare(state.range(1) != 0);
   bare.CopyScene();
+  if (state.range(2) != 0)
+    bare.RecordGameWork(kWarmup + kFrames, FindObjectsOfType<BulletProjectile>());
   Engine::Reset();
   for (int i = 0; i < kWarmup; ++i) bare.Step();
   for (auto _ : state) {
@@ -480,18 +571,24 @@ void BM_StressBare(benchmark::State& state) {
   state.counters["joints"] = bare.joints();
 }
 BENCHMARK(BM_StressBare)
-    ->Args({1000, 1})
-    ->Args({1000, 0})
-    ->Args({4000, 1})
+    ->Args({1000, 1, 1})
+    ->Args({4000, 1, 1})
+    ->Args({1000, 1, 0})
+    ->Args({1000, 0, 0})
+    ->Args({4000, 1, 0})
     ->Iterations(kFrames)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-AEGIS_BENCH_RATIO("stress_frame_vs_bare", "BM_StressFrame/1000", "BM_StressBare/1000/1");
+AEGIS_BENCH_RATIO("stress_frame_vs_bare", "BM_StressFrame/1000", "BM_StressBare/1000/1/1");
 AEGIS_BENCH_COUNTER("stress_p50_ms", "BM_StressFrame/1000", "p50_ms");
 AEGIS_BENCH_COUNTER("stress_p99_ms", "BM_StressFrame/1000", "p99_ms");
-AEGIS_BENCH_RATIO("stress_4000_vs_bare", "BM_StressFrame/4000", "BM_StressBare/4000/1");
+AEGIS_BENCH_RATIO("stress_4000_vs_bare", "BM_StressFrame/4000", "BM_StressBare/4000/1/1");
+// Against bare physics alone, which leaves out the animation, the bullets' own logic and their
+// trails that the engine's frame runs (informational).
+AEGIS_BENCH_RATIO("stress_frame_vs_bare_physics", "BM_StressFrame/1000", "BM_StressBare/1000/1/0");
+AEGIS_BENCH_RATIO("stress_4000_vs_bare_physics", "BM_StressFrame/4000", "BM_StressBare/4000/1/0");
 // Against bullets in Bullet's broad-phase: how much the engine's choice saves (informational).
-AEGIS_BENCH_RATIO("stress_frame_vs_bare_bodies", "BM_StressFrame/1000", "BM_StressBare/1000/0");
+AEGIS_BENCH_RATIO("stress_frame_vs_bare_bodies", "BM_StressFrame/1000", "BM_StressBare/1000/0/0");
 // What one more bullet adds to the frame at 4,000 against at 500, over the frame without
 // bullets (1.0: linear).
 AEGIS_BENCH_MARGINAL_RATIO("bullets_scaling", "BM_StressFrame/4000", "BM_StressFrame/500",

@@ -10,13 +10,17 @@
 //     lines compare with bullets as Bullet bodies instead (BM_PhysicsStep_Bare).
 //   raycast_overhead       BM_PhysicsRaycast_Layer       / BM_PhysicsRaycast_Bare
 //   bullets_cost           BM_PhysicsStepCcd_Layer       / BM_PhysicsStepRagdolls_Layer
+//   ragdolls_80_p99_vs_bare  the 99th percentile step with 80 ragdolls, layer / bare
+//     (BM_Ragdolls80StepP99's counter p99_ratio)
 //     (the swept-test alternative: BM_PhysicsStepSweptBullets_Layer)
 #include <benchmark/benchmark.h>
 
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -105,7 +109,7 @@ enum class Bullets { None, Discrete, Continuous, Swept };
 
 class LayerScene {
  public:
-  LayerScene(bool ragdolls, Bullets bullets) : _mode(bullets) {
+  LayerScene(bool ragdolls, Bullets bullets, int ragdollCount = kRagdolls) : _mode(bullets) {
     Engine::Reset();
     Physics::autoSimulation = false;
     Physics::IgnoreLayerCollision(kBulletLayer, kBulletLayer);
@@ -114,7 +118,7 @@ class LayerScene {
     floor->transform->SetPosition({0, -0.5f, 0});
     floor->AddComponent<BoxCollider>()->SetSize({60, 1, 60});
     if (ragdolls)
-      for (int i = 0; i < kRagdolls; ++i) MakeRagdoll(i);
+      for (int i = 0; i < ragdollCount; ++i) MakeRagdoll(i);
     if (bullets != Bullets::None)
       for (int k = 0; k < kBullets; ++k) MakeBullet(k);
     Physics::Simulate(kDt);  // builds everything
@@ -235,7 +239,7 @@ class BareScene {
   // `queries`: bullets are kept out of the world and find their contacts with their own tests
   // each step (a sweep along the step when continuous, a contact test where they stand), the
   // way the layer keeps its bullets; otherwise they are bodies in Bullet's broad-phase.
-  BareScene(bool ragdolls, Bullets bullets, bool queries = false)
+  BareScene(bool ragdolls, Bullets bullets, bool queries = false, int ragdollCount = kRagdolls)
       : _sweeps(bullets == Bullets::Continuous), _queries(queries) {
     _world =
         std::make_unique<btDiscreteDynamicsWorld>(&_dispatcher, &_broadphase, &_solver, &_config);
@@ -249,7 +253,7 @@ class BareScene {
     _world->addCollisionObject(floor.get());
     _floor = std::move(floor);
     if (ragdolls)
-      for (int i = 0; i < kRagdolls; ++i) MakeRagdoll(i);
+      for (int i = 0; i < ragdollCount; ++i) MakeRagdoll(i);
     if (bullets != Bullets::None) {
       _bulletShape = std::make_unique<btSphereShape>(kBulletRadius);
       for (int k = 0; k < kBullets; ++k) MakeBullet(k);
@@ -474,6 +478,49 @@ void BM_PhysicsStepSweptBullets_Layer(benchmark::State& s) {
   RunSteps<LayerScene>(s, true, Bullets::Swept);
 }
 
+// The slow steps of many tumbling ragdolls: both sides step the same 80-ragdoll scene in turn,
+// step by step, so both see the same moments of the machine; the counter is the layer's 99th
+// percentile step over bare Bullet's.
+constexpr int kManyRagdolls = 80;
+constexpr int kPercentileSteps = 1000;
+
+double Percentile99(std::vector<double> ms) {
+  std::sort(ms.begin(), ms.end());
+  return ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+}
+
+void BM_Ragdolls80StepP99(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  double layerP99 = 0, bareP99 = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<double> layerMs, bareMs;
+    layerMs.reserve(kPercentileSteps);
+    bareMs.reserve(kPercentileSteps);
+    {
+      LayerScene layer(true, Bullets::None, kManyRagdolls);
+      BareScene bare(true, Bullets::None, false, kManyRagdolls);
+      state.ResumeTiming();
+      for (int step = 0; step < kPercentileSteps; ++step) {
+        auto t0 = Clock::now();
+        layer.Step(step);
+        auto t1 = Clock::now();
+        bare.Step(step);
+        auto t2 = Clock::now();
+        layerMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        bareMs.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+      }
+      state.PauseTiming();
+    }
+    layerP99 = Percentile99(layerMs);
+    bareP99 = Percentile99(bareMs);
+    state.ResumeTiming();
+  }
+  state.counters["layer_p99_ms"] = layerP99;
+  state.counters["bare_p99_ms"] = bareP99;
+  state.counters["p99_ratio"] = layerP99 / bareP99;
+}
+
 // Rays from above the resting field, tilted at random; the same 10,000 for both sides.
 struct Rays {
   std::vector<Vector3> from, dir;
@@ -540,6 +587,7 @@ BENCHMARK(BM_PhysicsStepCcd_BareQueries)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PhysicsStepRagdolls_Layer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PhysicsStepRagdolls_Bare)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PhysicsStepSweptBullets_Layer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ragdolls80StepP99)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_PhysicsRaycast_Layer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PhysicsRaycast_Bare)->Unit(benchmark::kMillisecond);
 
@@ -552,6 +600,7 @@ AEGIS_BENCH_RATIO("physics_step_overhead_ccd_vs_bodies", "BM_PhysicsStepCcd_Laye
                   "BM_PhysicsStepCcd_Bare");
 AEGIS_BENCH_RATIO("physics_step_overhead_ragdolls", "BM_PhysicsStepRagdolls_Layer",
                   "BM_PhysicsStepRagdolls_Bare");
+AEGIS_BENCH_COUNTER("ragdolls_80_p99_vs_bare", "BM_Ragdolls80StepP99", "p99_ratio");
 AEGIS_BENCH_RATIO("raycast_overhead", "BM_PhysicsRaycast_Layer", "BM_PhysicsRaycast_Bare");
 AEGIS_BENCH_RATIO("bullets_cost", "BM_PhysicsStepCcd_Layer", "BM_PhysicsStepRagdolls_Layer");
 AEGIS_BENCH_RATIO("bullets_cost_swept", "BM_PhysicsStepSweptBullets_Layer",

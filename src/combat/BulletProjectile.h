@@ -34,6 +34,10 @@ class BulletProjectile : public Behaviour {
   void Update() override;
   void OnDestroy() override;
 
+  // The facing of the last direction seen: a bullet flies straight most of its life.
+  Vector3 _facedDir;
+  Quaternion _facing = Quaternion::identity;
+
   BOOST_DESCRIBE_CLASS(BulletProjectile, (Behaviour),
                        (moveInDirection, IsReflected, SpawnOnDestroy, IsDestroingProcess,
                         modelsHolder, bulletPattern, mRenderer, notReflectedTrail,

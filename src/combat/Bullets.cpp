@@ -84,8 +84,12 @@ void BulletProjectile::Update() {
   if (!m) return;
   // Written only when it turns: each write makes the physics layer move the body afresh.
   if (m->moveDir != Vector3::zero) {
-    const Quaternion look = Quaternion::LookRotation(m->moveDir);
-    if (!(transform->rotation() == look)) transform->SetRotation(look);
+    const Vector3& d = m->moveDir;
+    if (d.x != _facedDir.x || d.y != _facedDir.y || d.z != _facedDir.z) {
+      _facedDir = d;
+      _facing = Quaternion::LookRotation(_facedDir);
+    }
+    if (!(transform->rotation() == _facing)) transform->SetRotation(_facing);
   }
   if (m->isInversed) {
     if (mRenderer && reflectedMaterial) mRenderer->SetMaterial(reflectedMaterial.get());

@@ -18,11 +18,6 @@ class Transform;
 
 class Component : public Object {
  public:
-  // Components are allocated from per-size pools, so that the components a frame walks sit
-  // close together in memory.
-  static void* operator new(std::size_t size);
-  static void operator delete(void* p, std::size_t size);
-
   ~Component() override;
 
   const std::string& GetName() const override;

@@ -2,6 +2,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/ObjectMemory.h"
 #include "platform/core/PlayerLoop.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/Scene.h"
@@ -66,6 +67,9 @@ Object* ObjectTable::Complete(std::uint32_t slot) {
 Object::Object() : _instanceId(++g_nextInstanceId) { ObjectTable::Register(this); }
 
 Object::~Object() { ObjectTable::Unregister(this); }
+
+void* Object::operator new(std::size_t size) { return object_memory::Allocate(size); }
+void Object::operator delete(void* p, std::size_t size) noexcept { object_memory::Free(p, size); }
 
 const std::string& Object::GetName() const {
   static const std::string empty;

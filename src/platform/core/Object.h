@@ -2,6 +2,7 @@
 // that game code keeps instead of raw pointers.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -20,6 +21,12 @@ class Object {
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
   virtual ~Object();
+
+  // Game objects and components come from per-size pools (ObjectMemory.h), so that what a
+  // frame walks sits close together and objects made and destroyed in play do not scatter
+  // over the heap. The deleting destructor passes the real size.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
 
   // Unique for the process, never reused; negative for objects living in a scene.
   int GetInstanceID() const { return _instanceId; }

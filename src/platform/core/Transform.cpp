@@ -10,11 +10,16 @@
 namespace aegis {
 
 void Transform::MarkDirty() {
-  // Every node below gets a new version, so the walk cannot stop at already dirty children.
-  ++_version;
-  hasChanged = true;
+  ++_ownVersion;
+  MarkSubtreeDirty();
+}
+
+void Transform::MarkSubtreeDirty() {
+  // Only UpdateWorld cleans, and it cleans the ancestors first: below a dirty transform
+  // everything is dirty already.
+  if (_dirty) return;
   _dirty = true;
-  for (Transform* c : _children) c->MarkDirty();
+  for (Transform* c : _children) c->MarkSubtreeDirty();
 }
 
 void Transform::UpdateWorld() const {
@@ -25,11 +30,13 @@ void Transform::UpdateWorld() const {
     _scale = Vector3::Scale(_parent->_scale, _localScale);
     _position = _parent->_matrix.MultiplyPoint3x4(_localPosition);
     _matrix = _parent->_matrix * Matrix4x4::TRS(_localPosition, _localRotation, _localScale);
+    _worldVersion = _parent->_worldVersion + _ownVersion;
   } else {
     _rotation = _localRotation;
     _scale = _localScale;
     _position = _localPosition;
     _matrix = Matrix4x4::TRS(_localPosition, _localRotation, _localScale);
+    _worldVersion = _ownVersion;
   }
   _dirty = false;
 }
@@ -164,12 +171,16 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     wr = rotation();
     ws = lossyScale();
   }
+  const std::uint32_t oldVersion = changeVersion();
   if (_parent) {
     auto& sib = _parent->_children;
     sib.erase(std::find(sib.begin(), sib.end(), this));
   }
   _parent = parent;
   if (parent) parent->_children.push_back(this);
+  // The world version sums the own versions up the hierarchy: pick this one's so that the sum
+  // under the new parent is one more than before (MarkDirty adds the one), here and below.
+  _ownVersion = oldVersion - (parent ? parent->changeVersion() : 0u);
   ++detail::g_hierarchyStamp;
   if (worldPositionStays) {
     if (parent) {

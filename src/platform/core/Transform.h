@@ -76,14 +76,21 @@ class Transform final : public Component {
   void SetAsLastSibling();
   void DetachChildren();
 
-  // Set on any change of the world placement; whoever reads it clears it.
-  bool hasChanged = false;
-  // Rises on every change of the world placement (own or up the hierarchy). The physics layer
-  // compares it with the value it saw to tell teleports from its own writes.
-  std::uint32_t changeVersion() const { return _version; }
+  // True after any change of the world placement since it was last cleared.
+  bool hasChanged() const { return changeVersion() != _versionCleared; }
+  void SetHasChanged(bool changed) { _versionCleared = changeVersion() - (changed ? 1u : 0u); }
+  // Changes on every change of the world placement (own or up the hierarchy); compare for
+  // equality only. The physics layer compares it with the value it saw to tell teleports from
+  // its own writes.
+  std::uint32_t changeVersion() const {
+    if (!_dirty) return _worldVersion;
+    // Summed up the dirty part of the chain; the placement itself waits until someone reads it.
+    return _ownVersion + (_parent ? _parent->changeVersion() : 0u);
+  }
 
  private:
   void MarkDirty();
+  void MarkSubtreeDirty();
   void UpdateWorld() const;
 
   Vector3 _localPosition = Vector3::zero;
@@ -91,9 +98,14 @@ class Transform final : public Component {
   Vector3 _localScale = Vector3::one;
   Transform* _parent = nullptr;
   std::vector<Transform*> _children;
-  std::uint32_t _version = 0;
+  // Own changes; the world version is the sum of these up the hierarchy, so a change never has
+  // to visit the subtree to renumber it.
+  std::uint32_t _ownVersion = 0;
+  std::uint32_t _versionCleared = 0;
 
+  // A dirty transform's whole subtree is dirty: marking stops at dirty children.
   mutable bool _dirty = true;
+  mutable std::uint32_t _worldVersion = 0;
   mutable Vector3 _position;
   mutable Quaternion _rotation;
   mutable Vector3 _scale;

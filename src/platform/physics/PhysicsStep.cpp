@@ -251,8 +251,10 @@ void World::MoveLight(BodyState* b, float dt) {
   btVector3 w = rb->getAngularVelocity();
   v += (rb->getTotalForce() * rb->getInvMass() + rb->getGravity() * rb->getLinearFactor()) * dt;
   w += rb->getInvInertiaTensorWorld() * rb->getTotalTorque() * dt;
-  v *= std::pow(1.f - rb->getLinearDamping(), dt);
-  w *= std::pow(1.f - rb->getAngularDamping(), dt);
+  // Bullets fly undamped: no powers to take for them.
+  if (rb->getLinearDamping() != 0.f) v *= std::pow(1.f - rb->getLinearDamping(), dt);
+  if (rb->getAngularDamping() != 0.f && !w.isZero())
+    w *= std::pow(1.f - rb->getAngularDamping(), dt);
   rb->clearForces();
   rb->setLinearVelocity(v);
   rb->setAngularVelocity(w);
@@ -262,7 +264,15 @@ void World::MoveLight(BodyState* b, float dt) {
   if (b->sweep) to = Sweep(b, from, to);
   // A body that is only ever placed (moved by its transform) keeps its pose: nothing to write.
   b->moved = b->moved || !(to.getOrigin() == from.getOrigin() && to.getBasis() == from.getBasis());
-  rb->setCenterOfMassTransform(to);
+  if (to.getBasis() == from.getBasis()) {
+    // Bullet's setCenterOfMassTransform without the inertia update a turn would need.
+    rb->setInterpolationWorldTransform(to);
+    rb->setInterpolationLinearVelocity(v);
+    rb->setInterpolationAngularVelocity(w);
+    rb->setWorldTransform(to);
+  } else {
+    rb->setCenterOfMassTransform(to);
+  }
   TouchingAtRest(b);
 }
 

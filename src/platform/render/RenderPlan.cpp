@@ -474,7 +474,7 @@ void Planner::AppendDynamic(Renderer* r, const Material* m, CameraPlan& out) {
         ++k;
       };
       if (withHead) add(head, 0.f);
-      for (auto it = pts.rbegin(); it != pts.rend(); ++it) add(it->position, _now - it->birth);
+      for (std::size_t i = pts.size(); i-- > 0;) add(pts[i].position, _now - pts[i].birth);
       AppendRibbon(n, false, out);
       return;
     }

@@ -38,7 +38,7 @@ void TrailRenderer::_Sample(float now) {
 Bounds TrailRenderer::bounds() const {
   if (_boundsStale) {
     Bounds b(_head, Vector3::zero);
-    for (const Point& p : _points) b.Encapsulate(p.position);
+    for (std::size_t i = 0; i < _points.size(); ++i) b.Encapsulate(_points[i].position);
     b.Expand(std::max(startWidth, endWidth) * widthMultiplier);
     _bounds = b;
     _boundsStale = false;

@@ -2,7 +2,9 @@
 // `time` seconds of game time. The newest point takes the start width and colour.
 #pragma once
 
-#include <deque>
+#include <algorithm>
+#include <cstddef>
+#include <vector>
 
 #include "platform/render/Renderer.h"
 
@@ -38,8 +40,40 @@ class TrailRenderer : public Renderer {
     Vector3 position;
     float birth;  // Time::time when dropped
   };
-  // Oldest first; the head (the object's current position) is not in the list.
-  const std::deque<Point>& points() const { return _points; }
+  // Oldest first, in a ring that only grows: a trail in steady flight allocates nothing (a
+  // deque takes and frees a block every few dozen points).
+  class Points {
+   public:
+    std::size_t size() const { return _size; }
+    bool empty() const { return _size == 0; }
+    const Point& operator[](std::size_t i) const {
+      return _ring[(_first + i) & (_ring.size() - 1)];
+    }
+    const Point& front() const { return (*this)[0]; }
+    const Point& back() const { return (*this)[_size - 1]; }
+    void pop_front() {
+      _first = (_first + 1) & (_ring.size() - 1);
+      --_size;
+    }
+    void push_back(const Point& p) {
+      if (_size == _ring.size()) Grow();
+      _ring[(_first + _size) & (_ring.size() - 1)] = p;
+      ++_size;
+    }
+    void clear() { _first = _size = 0; }
+
+   private:
+    void Grow() {
+      std::vector<Point> ring(std::max<std::size_t>(16, _ring.size() * 2));  // a power of two
+      for (std::size_t i = 0; i < _size; ++i) ring[i] = (*this)[i];
+      _ring.swap(ring);
+      _first = 0;
+    }
+    std::vector<Point> _ring;
+    std::size_t _first = 0, _size = 0;
+  };
+  // The head (the object's current position) is not in the list.
+  const Points& points() const { return _points; }
   Bounds bounds() const override;
   Material* _DefaultMaterial() const override { return Material::DefaultLine(); }
 
@@ -53,7 +87,7 @@ class TrailRenderer : public Renderer {
   void _OnLiveChanged(bool live) override;
 
  private:
-  std::deque<Point> _points;
+  Points _points;
   // Worked out when asked (culling), from the head of the last sample: headless frames and
   // culled-away cameras never ask.
   Vector3 _head;

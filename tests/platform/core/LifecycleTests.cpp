@@ -250,6 +250,52 @@ TEST(CoreObjects, InstantiateRemapsInnerHandlesAndKeepsOuterOnes) {
   EXPECT_EQ(link->child.get(), kid);
 }
 
+// Objects come from pools: a copy made where a destroyed one lay must start as a new one, with
+// the template's values, a fresh wake-up, and no old handle reaching it.
+class Waking : public Behaviour {
+ public:
+  int count = 0;
+  int awakes = 0, starts = 0;
+  void Awake() override { ++awakes; }
+  void Start() override { ++starts; }
+  BOOST_DESCRIBE_CLASS(Waking, (Behaviour), (count), (), ())
+};
+AEGIS_REGISTER_CLASS(Waking);
+
+TEST(CoreObjects, ACopyInTheMemoryOfADestroyedOneStartsAfresh) {
+  testing::TestWorld world;
+  GameObject* root = GameObject::Create("bullet", nullptr, SceneManager::TemplateStore());
+  GameObject::Create("trail", root->transform);
+  root->AddComponent<Waking>()->count = 7;
+
+  GameObject* first = Instantiate(root, Vector3::zero, Quaternion::identity);
+  world.Step();
+  auto* w = first->GetComponent<Waking>();
+  w->count = 99;
+  first->transform->Find("trail")->SetLocalPosition({0, 5, 0});
+  const Ref<GameObject> oldObject = first;
+  const Ref<Waking> oldPart = w;
+  const void* oldMemory = first;
+  Object::Destroy(first);
+  world.Step();
+
+  GameObject* second = Instantiate(root, Vector3::zero, Quaternion::identity);
+#if !defined(AEGIS_SANITIZE)
+  EXPECT_EQ(static_cast<const void*>(second), oldMemory) << "the pool hands the freed slot out";
+#else
+  (void)oldMemory;
+#endif
+  EXPECT_EQ(oldObject.get(), nullptr);
+  EXPECT_EQ(oldPart.get(), nullptr);
+  world.Step();
+  auto* fresh = second->GetComponent<Waking>();
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(fresh->count, 7);
+  EXPECT_EQ(fresh->awakes, 1);
+  EXPECT_EQ(fresh->starts, 1);
+  EXPECT_EQ(second->transform->Find("trail")->localPosition(), Vector3::zero);
+}
+
 TEST(CoreObjects, FindAndComponentQueries) {
   testing::TestWorld world;
   GameObject* a = GameObject::Create("a");
@@ -306,6 +352,45 @@ TEST(CoreObjects, TransformsKeepWorldPlacementWhenReparented) {
   c->transform->SetParent(p->transform);
   p->transform->SetParent(c->transform);
   EXPECT_EQ(p->transform->parent(), nullptr);
+}
+
+// Marking stops at transforms already dirty, and versions are summed up the hierarchy: every
+// change up the chain, read or not in between, must still reach the leaf.
+TEST(CoreObjects, TransformsSeeEveryChangeUpTheHierarchy) {
+  testing::TestWorld world;
+  Transform* a = GameObject::Create("a")->transform;
+  Transform* b = GameObject::Create("b", a)->transform;
+  Transform* c = GameObject::Create("c", b)->transform;
+  Transform* other = GameObject::Create("other")->transform;
+  c->SetLocalPosition({0, 0, 1});
+  std::uint32_t seen = c->changeVersion();
+  const auto changed = [&] {
+    const std::uint32_t v = c->changeVersion();
+    const bool differs = v != seen;
+    seen = v;
+    return differs;
+  };
+  EXPECT_FALSE(changed());
+  a->SetPosition({1, 0, 0});
+  a->SetPosition({2, 0, 0});  // the leaf is still dirty from the first move
+  EXPECT_TRUE(changed());
+  EXPECT_EQ(c->position(), Vector3(2, 0, 1));
+  (void)b->position();  // the middle is clean again, the leaf too
+  a->SetPosition({3, 0, 0});
+  EXPECT_EQ(c->position(), Vector3(3, 0, 1));
+  EXPECT_TRUE(changed());
+  // Moving under a parent whose versions happen to sum the same still counts as a change.
+  b->SetParent(other, false);
+  EXPECT_TRUE(changed());
+  EXPECT_EQ(c->position(), Vector3(0, 0, 1));
+  b->SetParent(a, false);
+  EXPECT_TRUE(changed());
+  EXPECT_FALSE(changed());
+  c->SetHasChanged(false);
+  EXPECT_FALSE(c->hasChanged());
+  a->SetRotation(Quaternion::Euler(0, 90, 0));
+  EXPECT_TRUE(c->hasChanged());
+  EXPECT_EQ(c->position(), Vector3(4, 0, 0));
 }
 
 TEST(CoreObjects, DontDestroyOnLoadSurvivesSceneLoads) {
