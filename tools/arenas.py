@@ -154,6 +154,15 @@ class Arena:
         self.movers = []  # (x, z, reach, speed) of each moving cover
         self.zone_depth = 0.0
         self.extras = []  # further objects of the piece (the tutorial's lesson)
+        self.boss_hp = None  # the boss's health when the arena wants him tougher than his template
+
+    def boss_health(self, hp):
+        self.boss_hp = hp
+        return self
+
+    def enemy_hp(self, i):
+        kind = self.enemies[i][3]
+        return self.boss_hp if kind == "Boss" and self.boss_hp else max_hp(kind)
 
     def enemy_pos(self, i):
         x, dz = self.enemies[i][0], self.enemies[i][1]
@@ -230,8 +239,8 @@ class Arena:
                 more = {b for b in barrels if b not in chain and any(near(b, c, BLAST + 0.5) for c in chain)}
                 chain |= more
                 grew = bool(more)
-            for i, e in enumerate(self.enemies):
-                hp = max_hp(e[3])
+            for i in range(len(self.enemies)):
+                hp = self.enemy_hp(i)
                 if hp > BLAST_DAMAGE:
                     hits = sum(1 for b in chain if near(b, self.enemy_pos(i), BLAST + 0.6))
                     assert hits * BLAST_DAMAGE < hp, f"{self.name}: one shot into a barrel kills gunman {i + 1}"
@@ -393,6 +402,8 @@ class Arena:
                  "position": [x, 0, z], "rotation": [0, 180, 0]}
             if gun != "Pistol":
                 e["overrides"] = {"#gun/Gun": {"_wInfo": f"@Weapons/{gun}"}}
+            if kind == "Boss" and self.boss_hp:
+                e.setdefault("overrides", {})["Health"] = {"MaxHP": self.boss_hp}
             en.append(e)
         cv = [{"id": f"civil{i}", "name": f"Civilian{i + 1}", "template": "@Templates/Combat/CivilHuman",
                "position": [x, 0, z]} for i, (x, z) in enumerate(self.civils)]
@@ -557,12 +568,12 @@ def arenas():
     a.append(Arena("ArenaBarrageC", "Five gunmen, two of them behind barrages, a rapid gun between, spreads in "
                    "cover on the flanks; two civilians, one in each corner.",
                    [(-2.7, 0.2, "Spread"), (-1.4, 0.7, "Burst", "Barrage"), (0, 0, "Rapid"),
-                    (1.4, 0.7, "Burst", "Barrage"), (2.7, 0.2, "Spread")], W2, [(1, 0.6), (3, 0.7), (5, 0.8)])
+                    (1.4, 0.7, "Burst", "Barrage"), (2.7, 0.2, "Spread")], W2, [(1, 0.54), (3, 0.63), (5, 0.72)])
              .cover(2).cover(0).cover(4).crate(0, 1.1, hp=3))
     a.append(Arena("ArenaFinaleC", "Six gunmen, every kind of gun; two civilians, one in each corner.",
                    [(-2.8, 0, "Burst"), (-1.7, 0.7, "Spread"), (-0.55, 0.2, "Rapid"), (0.55, 0.2, "Burst"),
-                    (1.7, 0.7, "Spread"), (2.8, 0, "Rapid")], W2, [(2, 0.35), (4, 0.385), (6, 0.42)])
-             .cover(2).cover(3).cover(0).cover(5).barrel(-2.25, 4.5).barrel(2.25, 4.5))
+                    (1.7, 0.7, "Spread"), (2.8, 0, "Rapid")], W2, [(2, 0.32), (4, 0.35), (6, 0.38)])
+             .cover(2, hp=2).cover(3, hp=2).cover(0).cover(5).barrel(-2.25, 4.5).barrel(2.25, 4.5))
     # Civilians in the corners: the shield must cross the yard between them.
     a.append(Arena("ArenaCorners", "Five gunmen, spreads on the flanks and rapid guns between, all in cover; two "
                    "civilians, one in each corner.",
@@ -572,9 +583,9 @@ def arenas():
     # The last boss: rapid guns beside him, spreads on the flanks.
     a.append(Arena("ArenaFinaleA", "The boss with four guards in cover, rapid guns beside him and spreads behind "
                    "stronger crates on the flanks; two civilians, one in each corner.",
-                   [(-2.7, 0, "Spread"), (-1.4, 0.6, "Rapid"), (0, 1.1, "Burst", "Boss"), (1.4, 0.6, "Rapid"),
-                    (2.7, 0, "Spread")], W2, [(1, 0.35), (3, 0.35), (5, 0.35)])
-             .cover(0, hp=2).cover(4, hp=2).cover(1).cover(3))
+                   [(-2.7, 0, "Spread"), (-1.4, 0.6, "Rapid"), (0, 1.1, "Rapid", "Boss"), (1.4, 0.6, "Rapid"),
+                    (2.7, 0, "Spread")], W2, [(1, 0.31), (3, 0.31), (5, 0.31)])
+             .cover(0, hp=2).cover(4, hp=2).cover(1, hp=2).cover(3, hp=2).boss_health(10))
     return a
 
 
