@@ -19,7 +19,7 @@ import sys
 import wave
 
 RATE = 44100  # effects: mono, 16-bit, at the mixer's rate so loading needs no resampling
-MUSIC_RATE = 22050  # the loops are long; half the rate halves the files and keeps 11 kHz
+MUSIC_RATE = 44100  # the mixer's rate too: resampling a 32 s loop at load took 35 ms of a cold start
 
 
 # ---- building blocks -------------------------------------------------------------------------
