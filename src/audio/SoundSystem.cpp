@@ -141,15 +141,8 @@ void SoundSystem::PlayEndAction(const std::string& soundName, std::function<void
 // end action.
 Routine SoundSystem::PlaySoundFxIE(Ref<AudioClip> clip, std::uint64_t endAction, float volume,
                                    std::string soundName) {
-  if (isInit && SoundEnabled() && clip) {
-    if (SoundFx* fx = Instantiate(_fxTemplate.get())) {
-      fx->Play(clip.get(), volume);
-      SoundPlayer::AnyPlayed.Invoke(soundName);
-      const Ref<SoundFx> player(fx);
-      while (player && player->audioSource && player->audioSource->isPlaying())
-        co_await NextFrame{};
-    }
-  }
+  const Ref<SoundFx> player(PlayReturn(clip.get(), volume, soundName));
+  while (player && player->audioSource && player->audioSource->isPlaying()) co_await NextFrame{};
   CallEndAction(endAction);
 }
 
