@@ -36,6 +36,7 @@ import pathlib
 import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+import assetjson  # noqa: E402  the assets' JSON with comments
 import economy  # noqa: E402  the barricade row
 import themes  # noqa: E402  the theme looks
 import world  # noqa: E402  fading trees, the jelly blob and the coins
@@ -76,9 +77,8 @@ _missing_warned = set()
 
 
 def load(path):
-    """A JSON asset; the loader allows // comments, which stand alone on their lines here."""
-    text = "\n".join(l for l in path.read_text().splitlines() if not l.lstrip().startswith("//"))
-    return json.loads(text)
+    """A JSON asset (// comments allowed)."""
+    return assetjson.load(path)
 
 
 def muzzle(kind):

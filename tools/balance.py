@@ -18,6 +18,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+import assetjson  # noqa: E402  the assets' JSON with comments
+
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 
 # Targets for a shipped ladder, as percentages.
@@ -27,29 +30,9 @@ FLOOR = 40
 STEP_BACK_MAX = 10  # a level may be easier than the one two before it by at most this
 
 
-def strip_comments(text):
-    """The asset files allow // line comments outside strings."""
-    out = []
-    for line in text.splitlines():
-        in_string = False
-        escaped = False
-        for i, ch in enumerate(line):
-            if escaped:
-                escaped = False
-            elif ch == "\\":
-                escaped = in_string
-            elif ch == '"':
-                in_string = not in_string
-            elif ch == "/" and not in_string and line[i + 1:i + 2] == "/":
-                line = line[:i]
-                break
-        out.append(line)
-    return "\n".join(out)
-
-
 def read_levels(text):
     """Level names in play order from a LevelsConfig file's text: (tutorial, main)."""
-    data = json.loads(strip_comments(text))
+    data = assetjson.loads(text)
 
     def names(key):
         result = []

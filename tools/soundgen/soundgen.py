@@ -10,13 +10,15 @@ Python 3 standard library only; deterministic: the same script writes the same b
 ASSETS_DIR defaults to assets/ beside this tree.
 """
 import array
-import json
 import math
 import os
 import random
 import struct
 import sys
 import wave
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import assetjson  # noqa: E402  the assets' JSON with comments
 
 RATE = 44100  # effects: mono, 16-bit, at the mixer's rate so loading needs no resampling
 MUSIC_RATE = 44100  # the mixer's rate too: resampling a 32 s loop at load took 35 ms of a cold start
@@ -760,10 +762,8 @@ def write_catalogues(assets):
 
 def load_catalogue(path):
     """Key → (volume, clip names) of a SoundConfig file (its // comment lines skipped)."""
-    with open(path) as f:
-        text = "".join(line for line in f if not line.lstrip().startswith("//"))
     out = {}
-    for entry in json.loads(text)["SoundsList"]:
+    for entry in assetjson.load(path)["SoundsList"]:
         clips = [c.split("/")[-1] for c in entry.get("clips", [])]
         out[entry["Key"]] = (entry.get("Volume", 1.0), clips)
     return out
