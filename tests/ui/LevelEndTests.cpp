@@ -13,6 +13,7 @@
 #include "platform/input/Input.h"
 #include "platform/ui/Text.h"
 #include "support/TestWorld.h"
+#include "ui/PopupTestSupport.h"
 #include "ui/GameScreen.h"
 #include "ui/LosePopup.h"
 #include "ui/Popup_Step_Complete.h"
@@ -38,11 +39,6 @@ class LevelEnd : public ::testing::Test {
   }
   GameScreen* screen() const { return GameScreen::Instance.get(); }
   GameLogic* game() const { return GameLogic::Instance.get(); }
-  template <class T>
-  T* Top() const {
-    auto& list = screen()->CurrentPopupsP;
-    return list.empty() ? nullptr : dynamic_cast<T*>(list.back().get());
-  }
 
   TestWorld world;
   TempAssets files;
@@ -54,7 +50,7 @@ TEST_F(LevelEnd, WinCardsReplayRestartsTheLevelAndEndsTheSequenceWithoutAdvancin
   Launch();
   game()->LevelWin();
   world.StepSeconds(3.1f);
-  WinPopup* win = Top<WinPopup>();
+  WinPopup* win = TopPopup<WinPopup>();
   ASSERT_NE(win, nullptr);
   const int before = levelChanges;
   win->RestartLevel();
@@ -87,7 +83,7 @@ TEST_F(LevelEnd, LoseRestartsOnceByItsButtonOrAfterItsRealTimeWait) {
       p->_exitTime = 2.f;
     });
     world.Step();
-    LosePopup* lose = Top<LosePopup>();
+    LosePopup* lose = TopPopup<LosePopup>();
     ASSERT_NE(lose, nullptr);
     const int before = levelChanges;
     Time::timeScale = c.timeScale;

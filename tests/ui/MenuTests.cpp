@@ -13,6 +13,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Toggle.h"
 #include "support/TestWorld.h"
+#include "ui/PopupTestSupport.h"
 #include "ui/GameScreen.h"
 #include "ui/HudButtons.h"
 #include "ui/LicensePopup.h"
@@ -59,11 +60,6 @@ class Menus : public ::testing::Test {
 
   GameScreen* screen() const { return GameScreen::Instance.get(); }
   GameLogic* game() const { return GameLogic::Instance.get(); }
-  template <class T>
-  T* Top() const {
-    auto& list = screen()->CurrentPopupsP;
-    return list.empty() ? nullptr : dynamic_cast<T*>(list.back().get());
-  }
   void Play() {
     screen()->CloseCurrentPopup();
     world.Step();
@@ -83,7 +79,7 @@ TEST_F(Menus, SwitchesAreStoredShownOnReopenAndReachThePlayingMusicAtOnce) {
   Play();
   game()->SetPauseSettings();
   world.Step(2);
-  SettingsPopup* settings = Top<SettingsPopup>();
+  SettingsPopup* settings = TopPopup<SettingsPopup>();
   ASSERT_NE(settings, nullptr);
   EXPECT_TRUE(game()->IsPaused);
   // A fresh install shows both on, and showing them stored nothing.
@@ -105,7 +101,7 @@ TEST_F(Menus, SwitchesAreStoredShownOnReopenAndReachThePlayingMusicAtOnce) {
 
   screen()->Settings();
   world.Step(2);
-  settings = Top<SettingsPopup>();
+  settings = TopPopup<SettingsPopup>();
   ASSERT_NE(settings, nullptr);
   EXPECT_FALSE(settings->_soundToggle->isOn);
   EXPECT_FALSE(settings->_musicToggle->isOn);
@@ -125,7 +121,7 @@ TEST_F(Menus, QualityIsShownChangedAtOnceAndStored) {
   RenderSystem::SetQuality(QualityLevel::Medium);  // as a start from a stored "medium" sets it
   screen()->Settings();
   world.Step(2);
-  SettingsPopup* settings = Top<SettingsPopup>();
+  SettingsPopup* settings = TopPopup<SettingsPopup>();
   ASSERT_NE(settings, nullptr);
   EXPECT_EQ(settings->_qualityText->text, "MEDIUM");
   EXPECT_FALSE(Prefs::HasKey(kQualityKey));  // showing it stores nothing
@@ -152,15 +148,15 @@ TEST_F(Menus, QualityIsShownChangedAtOnceAndStored) {
   RenderSystem::SetQuality(QualityLevel::Low);
   screen()->Settings();
   world.Step(2);
-  ASSERT_NE(Top<SettingsPopup>(), nullptr);
-  EXPECT_EQ(Top<SettingsPopup>()->_qualityText->text, "LOW");
+  ASSERT_NE(TopPopup<SettingsPopup>(), nullptr);
+  EXPECT_EQ(TopPopup<SettingsPopup>()->_qualityText->text, "LOW");
 }
 
 TEST_F(Menus, PauseResumeAndHomeActOnceAndNeverLeaveTheGamePaused) {
   Play();
   game()->SetPause();
   world.Step(2);
-  PausePopup* pause = Top<PausePopup>();
+  PausePopup* pause = TopPopup<PausePopup>();
   ASSERT_NE(pause, nullptr);
   pause->Resume();
   pause->Resume();  // a double tap
@@ -170,7 +166,7 @@ TEST_F(Menus, PauseResumeAndHomeActOnceAndNeverLeaveTheGamePaused) {
 
   game()->SetPause();
   world.Step(2);
-  pause = Top<PausePopup>();
+  pause = TopPopup<PausePopup>();
   ASSERT_NE(pause, nullptr);
   const int before = levelChanges;
   pause->Home();
@@ -179,19 +175,19 @@ TEST_F(Menus, PauseResumeAndHomeActOnceAndNeverLeaveTheGamePaused) {
   EXPECT_EQ(levelChanges, before + 1);
   EXPECT_FALSE(game()->IsPaused);
   EXPECT_EQ(data.Progression().back(), "Start T0");
-  EXPECT_NE(Top<StartGamePopup>(), nullptr);  // the restarted run waits at its start popup
+  EXPECT_NE(TopPopup<StartGamePopup>(), nullptr);  // the restarted run waits at its start popup
 }
 
 TEST_F(Menus, TheStartPopupsOwnButtonsOpenAboveItWithoutStartingTheLevel) {
-  StartGamePopup* start = Top<StartGamePopup>();
+  StartGamePopup* start = TopPopup<StartGamePopup>();
   ASSERT_NE(start, nullptr);
   start->OpenSettings();
   world.Step(2);
-  EXPECT_NE(Top<SettingsPopup>(), nullptr);
+  EXPECT_NE(TopPopup<SettingsPopup>(), nullptr);
   EXPECT_FALSE(game()->IsStarted());
-  Top<SettingsPopup>()->Press();
+  TopPopup<SettingsPopup>()->Press();
   world.Step(2);
-  EXPECT_EQ(Top<StartGamePopup>(), start);
+  EXPECT_EQ(TopPopup<StartGamePopup>(), start);
   EXPECT_FALSE(game()->IsStarted());
   EXPECT_FALSE(game()->IsPaused);
   start->Press();
@@ -209,7 +205,7 @@ TEST_F(Menus, HudButtonsWorkOnlyWhileTheLevelPlays) {
   game()->SetPause();
   world.Step(2);
   EXPECT_FALSE(hud->interactable);
-  Top<PausePopup>()->Resume();
+  TopPopup<PausePopup>()->Resume();
   world.Step(2);
   EXPECT_TRUE(hud->interactable);
   game()->LevelWin();  // the verdict's popup is still to come
@@ -223,7 +219,7 @@ TEST_F(Menus, ConsentIsStoredBeforeItClosesOnceAndExitQuits) {
   screen()->OpenPopup<LicensePopup>(
       "LicensePopup", nullptr, [&] { ++closes; }, true, false, false);
   world.Step();
-  LicensePopup* consent = Top<LicensePopup>();
+  LicensePopup* consent = TopPopup<LicensePopup>();
   ASSERT_NE(consent, nullptr);
   consent->onClose.AddListener([&] { closed = Prefs::GetInt("LicenseAccept") == 1; });
   // Its backdrop does nothing.
