@@ -13,12 +13,12 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Toggle.h"
 #include "support/TestWorld.h"
-#include "ui/PopupTestSupport.h"
 #include "ui/GameScreen.h"
 #include "ui/HudButtons.h"
 #include "ui/LicensePopup.h"
 #include "ui/PausePopup.h"
 #include "ui/PointerDown.h"
+#include "ui/PopupTestSupport.h"
 #include "ui/SettingsPopup.h"
 #include "ui/StartGamePopup.h"
 

@@ -5,7 +5,8 @@
 
 namespace aegis::testing {
 
-// The top popup as T, or null when the stack is empty, there is no screen or the top is another kind.
+// The top popup as T, or null when the stack is empty, there is no screen or the top is another
+// kind.
 template <class T>
 T* TopPopup() {
   if (!GameScreen::Instance) return nullptr;
