@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <unordered_map>
 
 #include "platform/assets/MediaChecks.h"
@@ -66,6 +67,48 @@ Mix_Chunk* Convert(const void* data, int bytes, SDL_AudioFormat format, int chan
   }
   SDL_FreeAudioStream(stream);
   return chunk;
+}
+
+std::uint32_t Le32(const unsigned char* p) {
+  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
+         std::uint32_t{p[3]} << 24;
+}
+std::uint16_t Le16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+
+// A plain 16-bit PCM WAVE file already at the mixer's rate, mono or in the mixer's channels,
+// copied straight into a chunk (mono doubled). The general converter goes through floats and
+// costs a music loop tens of milliseconds; nullptr leaves the file to it. `d` passed CheckWav.
+Mix_Chunk* CopyPcm16(const unsigned char* d, std::size_t size, const MixFormat& m) {
+  if (m.format != AUDIO_S16LSB || m.channels < 1) return nullptr;
+  int channels = 0;
+  for (std::size_t at = 12; at + 8 <= size;) {
+    const std::size_t length = Le32(d + at + 4);
+    const unsigned char* body = d + at + 8;
+    if (std::memcmp(d + at, "fmt ", 4) == 0) {
+      if (length < 16 || Le16(body) != 1 || Le16(body + 14) != 16 ||
+          Le32(body + 4) != static_cast<std::uint32_t>(m.frequency))
+        return nullptr;
+      channels = Le16(body + 2);
+      if (channels != 1 && channels != m.channels) return nullptr;
+    } else if (std::memcmp(d + at, "data", 4) == 0) {
+      if (channels == 0) return nullptr;
+      const std::size_t frames = length / (2u * static_cast<std::size_t>(channels));
+      const std::size_t out = frames * 2u * static_cast<std::size_t>(m.channels);
+      if (frames == 0 || out > static_cast<std::size_t>(INT32_MAX)) return nullptr;
+      auto* buffer = static_cast<Uint8*>(SDL_malloc(out));
+      if (buffer == nullptr) return nullptr;
+      if (channels == m.channels) {
+        std::memcpy(buffer, body, out);
+      } else {
+        const auto w = static_cast<std::size_t>(m.channels) * 2u;
+        for (std::size_t f = 0; f < frames; ++f)
+          for (std::size_t c = 0; c < w; c += 2) std::memcpy(buffer + f * w + c, body + f * 2, 2);
+      }
+      return OwnedChunk(buffer, static_cast<Uint32>(out));
+    }
+    at += 8 + length + (length & 1);
+  }
+  return nullptr;
 }
 
 // Clips loaded by file path; never freed, like data assets.
@@ -167,16 +210,16 @@ bool AudioClip::Decode(const std::filesystem::path& path) {
     return false;
   }
   // The decoder allocates what a WAVE header claims; refuse a claim the file cannot back.
-  if (bytes.size() >= 4 && std::equal(bytes.begin(), bytes.begin() + 4, "RIFF")) {
+  const bool wav = bytes.size() >= 4 && std::equal(bytes.begin(), bytes.begin() + 4, "RIFF");
+  if (wav) {
     if (std::string bad = media::CheckWav(bytes.data(), bytes.size()); !bad.empty()) {
       Log::Error(what + path.string() + " " + bad);
       return false;
     }
   }
-  Mix_Chunk* chunk =
-      bytes.size() > static_cast<std::size_t>(INT32_MAX)
-          ? nullptr
-          : Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+  Mix_Chunk* chunk = wav ? CopyPcm16(bytes.data(), bytes.size(), m) : nullptr;
+  if (chunk == nullptr && bytes.size() <= static_cast<std::size_t>(INT32_MAX))
+    chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
   if (chunk == nullptr) {
     Log::Error(what + "cannot decode " + path.string() + ": " + Mix_GetError());
     return false;
