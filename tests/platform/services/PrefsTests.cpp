@@ -392,6 +392,34 @@ TEST_F(PrefsTest, ClosingWithAGroupOpenRollsItBack) {
   EXPECT_EQ(Prefs::GetInt("l"), 3);
 }
 
+// Reads are answered from memory once made; they must still follow every change to the file.
+TEST_F(PrefsTest, ReadsFollowAnotherConnectionsWritesAndARolledBackGroup) {
+  ASSERT_TRUE(Prefs::Open(_dir));
+  Prefs::SetInt("coins", 5);
+  EXPECT_EQ(Prefs::GetInt("coins"), 5);
+  EXPECT_EQ(Prefs::GetString("name", "none"), "none");
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(DbFile().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other,
+                         "INSERT OR REPLACE INTO prefs(key, type, value) VALUES"
+                         "('coins', 'int', 9), ('name', 'string', 'Ann')",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK)
+      << sqlite3_errmsg(other);
+  sqlite3_close(other);
+  EXPECT_EQ(Prefs::GetInt("coins"), 9);
+  EXPECT_EQ(Prefs::GetString("name", "none"), "Ann");
+
+  try {
+    Prefs::WriteGroup group;
+    Prefs::SetInt("coins", 12);
+    EXPECT_EQ(Prefs::GetInt("coins"), 12);
+    throw std::runtime_error("abandoned");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_EQ(Prefs::GetInt("coins"), 9) << "the group's write went with it";
+}
+
 TEST_F(PrefsTest, TwoProcessesWritingAtOnceLoseNothing) {
   constexpr int kWrites = 200;
   int gate[2];
