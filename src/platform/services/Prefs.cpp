@@ -280,15 +280,16 @@ const Row* ReadRow(std::string_view key) {
     return it->second.present ? &it->second : nullptr;
   Bound q(kGet);
   Row row;
-  if (Lookup(q, key)) row = RowOf(q.get());
-  else if (s_store.failing) return nullptr;  // an error is not "no row"; ask again next time
-  if (!keep) {
-    static Row scratch;
-    scratch = std::move(row);
-    return scratch.present ? &scratch : nullptr;
+  if (Lookup(q, key)) {
+    row = RowOf(q.get());
+  } else if (s_store.failing) {
+    return nullptr;  // an error is not "no row": asked again next time
   }
-  const Row& kept = s_store.rows.emplace(std::string(key), std::move(row)).first->second;
-  return kept.present ? &kept : nullptr;
+  // Without a version to check against, the row serves this read only.
+  static Row unkept;
+  Row& out = keep ? s_store.rows.emplace(std::string(key), std::move(row)).first->second
+                  : (unkept = std::move(row));
+  return out.present ? &out : nullptr;
 }
 
 void Forget(std::string_view key) {
