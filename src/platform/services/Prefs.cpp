@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/core/PlayerLoop.h"
 
 namespace aegis {
 
@@ -47,12 +48,11 @@ constexpr const char* kMigrations[kSchemaVersion] = {
 };
 constexpr int kKeptBackups = 2;
 
-enum Stmt { kGet, kSet, kHas, kDelete, kDeleteAll, kDataVersion, kStmtCount };
+enum Stmt { kGet, kSet, kDelete, kDeleteAll, kDataVersion, kStmtCount };
 
 constexpr const char* kStmtSql[kStmtCount] = {
     "SELECT type, value FROM prefs WHERE key = ?1",
     "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)",
-    "SELECT 1 FROM prefs WHERE key = ?1",
     "DELETE FROM prefs WHERE key = ?1",
     "DELETE FROM prefs",
     "PRAGMA data_version",
@@ -107,6 +107,26 @@ struct Store {
 
 Store s_store;
 bool s_diskFullReported = false;  // once per run, whatever store is open
+
+// Inside a frame of the player loop the store's version is read once: another process's commit
+// is seen from the next frame on, as if it had come a frame later. Outside frames (loading,
+// tools, tests) every read checks it.
+std::uint64_t s_frame = 0;         // rises as each frame starts
+std::uint64_t s_checkedFrame = 0;  // the frame whose version check holds
+bool s_inFrame = false;
+const bool s_frameHooks = [] {
+  PlayerLoop::AddHook(
+      LoopPhase::Input,
+      [](float) {
+        ++s_frame;
+        s_inFrame = true;
+      },
+      std::numeric_limits<int>::min());
+  // A paused frame ends after drawing; destruction and end-of-frame work check as they go.
+  PlayerLoop::AddHook(
+      LoopPhase::Render, [](float) { s_inFrame = false; }, std::numeric_limits<int>::max());
+  return true;
+}();
 
 void CloseStore() { s_store.Close(); }
 
@@ -259,6 +279,7 @@ bool ValueFits(const Row& row, const char* type) {
 // Drops the kept rows when another connection committed since they were read; false when the
 // version cannot be read (nothing may be kept then).
 bool RowsCurrent() {
+  if (s_inFrame && s_checkedFrame == s_frame && s_store.dataVersion >= 0) return true;
   Bound q(kDataVersion);
   if (!q || sqlite3_step(q.get()) != SQLITE_ROW) {
     s_store.rows.clear();
@@ -270,6 +291,7 @@ bool RowsCurrent() {
     s_store.rows.clear();
     s_store.dataVersion = version;
   }
+  s_checkedFrame = s_inFrame ? s_frame : 0;
   return true;
 }
 
@@ -738,10 +760,7 @@ bool Prefs::SetString(std::string_view key, std::string_view value) {
   });
 }
 
-bool Prefs::HasKey(std::string_view key) {
-  Bound q(kHas);
-  return Lookup(q, key);
-}
+bool Prefs::HasKey(std::string_view key) { return ReadRow(key) != nullptr; }
 
 bool Prefs::DeleteKey(std::string_view key) {
   Forget(key);
