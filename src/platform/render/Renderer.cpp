@@ -38,6 +38,7 @@ bool Renderer::isVisible() const {
 void Renderer::_OnLiveChanged(bool live) {
   Behaviour::_OnLiveChanged(live);
   render_detail::World& w = render_detail::GetWorld();
+  ++w.renderersVersion;
   if (live) {
     render_detail::AddUnique(w.renderers, this);
   } else {

@@ -33,6 +33,7 @@ void TrailRenderer::_Sample(float now) {
     Object::Destroy(gameObject);
   _head = head;
   _boundsStale = true;
+  ++_drawVersion;
 }
 
 Bounds TrailRenderer::bounds() const {
