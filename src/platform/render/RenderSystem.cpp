@@ -452,7 +452,7 @@ void RenderSystem::_RenderFrame(bool present) {
   if (s.gl) {
     const PixelSize view{s.view.width, s.view.height};
     s.device->BeginFrame(view);
-    for (std::size_t i = 0; i < s.cameras.size(); ++i) s.device->DrawCamera(s.plans[i], st);
+    for (std::size_t i = 0; i < s.cameras.size(); ++i) s.device->DrawCamera(s.plans[i], i, st);
     s.device->BeginOverlays();
     RunOverlays(view);
     s.device->EndFrame();
