@@ -20,8 +20,7 @@ Texture2D* Material::mainTexture() const {
   return _loaded.get();
 }
 
-std::uint32_t Material::_DrawVersion(std::uint32_t stamp) const {
-  if (_drawStamp == stamp && _drawVersion != 0) return _drawVersion;
+std::uint32_t Material::CheckDrawn(std::uint32_t stamp) const {
   _drawStamp = stamp;
   DrawnState now;
   std::memset(static_cast<void*>(&now), 0, sizeof now);  // compared bytewise

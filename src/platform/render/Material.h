@@ -51,7 +51,9 @@ class Material : public DataAsset {
   // ---- engine ----
   // Moves on whenever what a draw reads (colour, texture, flags) has changed, looked at once
   // per `stamp`: plans kept between frames notice edits of the public fields this way.
-  std::uint32_t _DrawVersion(std::uint32_t stamp) const;
+  std::uint32_t _DrawVersion(std::uint32_t stamp) const {
+    return _drawStamp == stamp && _drawVersion != 0 ? _drawVersion : CheckDrawn(stamp);
+  }
 
  private:
   struct DrawnState {
@@ -59,6 +61,7 @@ class Material : public DataAsset {
     const Texture2D* texture;
     std::int32_t lit, renderMode, doubleSided, unused;  // no padding: compared bytewise
   };
+  std::uint32_t CheckDrawn(std::uint32_t stamp) const;
   mutable DrawnState _drawn{};
   mutable std::uint32_t _drawVersion = 0, _drawStamp = 0;
   Ref<Texture2D> _mainTexture;
