@@ -6,7 +6,11 @@
 // The bare loop: one batched frame's GL calls are recorded as they leave the renderer (every
 // per-frame entry point it uses: state, bindings, uploads with their bytes, uniforms, draws),
 // then replayed straight, with no culling, batching or sorting: what a hand-written loop
-// issuing the same draws with the same state changes costs.
+// issuing the same draws with the same state changes costs. The recorded frame is planned from
+// scratch, uploads included; the engine's measured frames show an unchanged scene, which it
+// draws from the plan and the buffers it kept, uploading nothing (render_submit_vs_draws_only
+// sets it against the replay without its uploads). render_submit_moving is the honest frame:
+// the scene moves between measured frames, and its bare side writes every matrix afresh.
 //
 // Needs an OpenGL context: SDL's offscreen driver is used unless a display is set (run it under
 // Xvfb to measure the X11 path). On Mesa's software rasterizer the vertex shading and binning a
@@ -17,6 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -103,8 +108,9 @@ AEGIS_BENCH_RATIO("render_submit_vs_unbatched", "BM_RenderSubmit_Batched",
 // ---- the bare GL loop ----
 
 std::vector<std::function<void()>>* g_recording = nullptr;
-// The bytes of every buffer upload recorded, in order.
+// The bytes of every buffer upload recorded, in order, and where the uploads are among the calls.
 std::vector<std::shared_ptr<std::vector<unsigned char>>> g_uploads;
+std::vector<std::size_t> g_uploadCalls;
 
 // Copies of pointed-to bytes live as long as the recording.
 std::shared_ptr<std::vector<unsigned char>> Bytes(const void* data, std::size_t size) {
@@ -141,12 +147,14 @@ std::function<void()> Hook<&epoxy_glBufferData>::Keep(GLenum t, GLsizeiptr n, co
   if (!d) return [=] { original(t, n, nullptr, u); };
   auto b = Bytes(d, static_cast<std::size_t>(n));
   g_uploads.push_back(b);
+  g_uploadCalls.push_back(g_recording->size());
   return [=] { original(t, n, b->data(), u); };
 }
 template <>
 std::function<void()> Hook<&epoxy_glBufferSubData>::Keep(GLenum t, GLintptr o, GLsizeiptr n,
                                                          const void* d) {
   auto b = Bytes(d, static_cast<std::size_t>(n));
+  g_uploadCalls.push_back(g_recording->size());
   return [=] { original(t, o, n, b->data()); };
 }
 template <>
@@ -193,6 +201,7 @@ using FrameCalls =
 std::vector<std::function<void()>> RecordFrame() {
   std::vector<std::function<void()>> calls;
   g_uploads.clear();
+  g_uploadCalls.clear();
   RenderSystem::_ForgetPlans();
   // Entry points resolve on first use; after the warm-up frames every one in use is resolved,
   // so the recorder wraps the driver's own functions.
@@ -205,14 +214,17 @@ std::vector<std::function<void()>> RecordFrame() {
   return calls;
 }
 
-void BM_RenderSubmit_BareGL(benchmark::State& state) {
+void BareGL(benchmark::State& state, bool uploads) {
   RenderWorld world(BuildRenderStressScene, "RenderBenchStressBare", true);
   if (!world.ok) {
     state.SkipWithError("no OpenGL context");
     return;
   }
   RenderSystem::SetBatching(true);
-  const std::vector<std::function<void()>> calls = RecordFrame();
+  std::vector<std::function<void()>> calls = RecordFrame();
+  if (!uploads)  // the buffers keep what the recorded frame put there
+    for (auto at = g_uploadCalls.rbegin(); at != g_uploadCalls.rend(); ++at)
+      calls.erase(calls.begin() + static_cast<std::ptrdiff_t>(*at));
   const int draws = RenderSystem::Stats().drawCalls;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
@@ -224,8 +236,18 @@ void BM_RenderSubmit_BareGL(benchmark::State& state) {
   state.counters["gl_calls"] = static_cast<double>(calls.size());
   state.counters["draw_calls"] = draws;
 }
+
+void BM_RenderSubmit_BareGL(benchmark::State& state) { BareGL(state, true); }
 BENCHMARK(BM_RenderSubmit_BareGL)->UseManualTime()->Unit(benchmark::kMicrosecond);
 AEGIS_BENCH_RATIO("render_submit", "BM_RenderSubmit_Batched", "BM_RenderSubmit_BareGL");
+
+// The replay without its uploads: what the same draws and state changes cost by themselves. The
+// engine's frame of an unchanged scene uploads nothing either (its buffers keep the last plan's
+// data), so this is the floor that frame stands on.
+void BM_RenderSubmit_BareGLDrawsOnly(benchmark::State& state) { BareGL(state, false); }
+BENCHMARK(BM_RenderSubmit_BareGLDrawsOnly)->UseManualTime()->Unit(benchmark::kMicrosecond);
+AEGIS_BENCH_RATIO("render_submit_vs_draws_only", "BM_RenderSubmit_Batched",
+                  "BM_RenderSubmit_BareGLDrawsOnly");
 
 // The same load in motion: bullets fly, trails grow and fade, effects spray. Each iteration
 // runs a whole frame and times its render.
