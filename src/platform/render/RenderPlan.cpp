@@ -200,6 +200,7 @@ void Planner::KeyOf(Renderer* r, RendererKey& k) {
   k.renderer = r;
   k.material = m;
   k.materialVersion = m->_DrawVersion(_stamp);
+  k.materialId = m->GetInstanceID();
   k.transformVersion = r->transform->changeVersion();
   k.layer = r->gameObject->layer;
   k.sortingOrder = r->sortingOrder;
@@ -207,10 +208,12 @@ void Planner::KeyOf(Renderer* r, RendererKey& k) {
   k.receiveShadows = r->receiveShadows;
   k.mesh = nullptr;
   k.meshVersion = k.meshIndices = 0;
+  k.meshId = 0;
   switch (r->_kind) {
     case Renderer::Kind::Mesh:
       if (const Mesh* mesh = static_cast<MeshRenderer*>(r)->mesh()) {
         k.mesh = mesh;
+        k.meshId = mesh->GetInstanceID();
         k.meshVersion = mesh->version();
         k.meshIndices = static_cast<std::uint32_t>(mesh->indices.size());
       }

@@ -86,6 +86,8 @@ struct RendererKey {
   const Material* material = nullptr;
   const Mesh* mesh = nullptr;
   std::uint32_t transformVersion = 0, materialVersion = 0, meshVersion = 0, meshIndices = 0;
+  // A new asset made where a destroyed one lived is told apart by its id.
+  std::int32_t materialId = 0, meshId = 0;
   std::int32_t layer = 0, sortingOrder = 0;
   bool castShadows = false, receiveShadows = false;
   friend bool operator==(const RendererKey&, const RendererKey&) = default;
