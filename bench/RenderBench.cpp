@@ -276,6 +276,9 @@ void BM_RenderSubmit_MovingBareGL(benchmark::State& state) {
     state.SkipWithError("no OpenGL context");
     return;
   }
+  // Two seconds on, the uploads' storage has settled (the load is steady), so the replay's
+  // uploads and the frames run between them fill buffers of the same sizes.
+  for (int i = 0; i < 120; ++i) PlayerLoop::RunFrame(1.f / 60.f);
   const std::vector<std::function<void()>> calls = RecordFrame();
   // The first upload is the instances: 16 floats of matrix and 4 of colour each. Each instance
   // is found by its matrix among the scene's transforms.
@@ -298,6 +301,8 @@ void BM_RenderSubmit_MovingBareGL(benchmark::State& state) {
         byMatrix.find(std::string(reinterpret_cast<const char*>(instances->data() + at), kMatrix));
     sources.push_back(it == byMatrix.end() ? nullptr : it->second);
   }
+  // The upload's storage runs past the instances drawn.
+  while (!sources.empty() && !sources.back()) sources.pop_back();
   for (auto _ : state) {
     PlayerLoop::RunFrame(1.f / 60.f);
     RenderSystem::WaitForGpu();

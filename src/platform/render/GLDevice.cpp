@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 
@@ -272,7 +273,8 @@ struct GLDevice::Impl {
   // a frame that draws a kept plan uploads nothing.
   struct PlanBuffers {
     GLuint instanceVbo = 0, streamVbo = 0, streamIbo = 0, streamVao = 0;
-    std::uint64_t generation = 0;  // of the plan uploaded
+    std::uint64_t generation = 0;                                    // of the plan uploaded
+    std::size_t instanceBytes = 0, vertexBytes = 0, indexBytes = 0;  // storage sizes
   };
   std::vector<PlanBuffers> planBuffers;
   GLuint instanceVbo = 0;  // of the camera being drawn
@@ -304,6 +306,20 @@ struct GLDevice::Impl {
   void FreeTargets();
   GpuMesh& MeshFor(const Mesh* m);
   PlanBuffers& BuffersFor(std::size_t slot);
+  // Uploads into fresh storage of a size that stays put while the data grows and shrinks a
+  // little (the tail is whatever was there): the driver's allocator then hands the same blocks
+  // back frame after frame, instead of new pages that fault in as they are first written (that
+  // cost a moving frame of the stress load half its time).
+  std::vector<unsigned char> staging;
+  template <class T>
+  void Stream(GLenum target, const std::vector<T>& data, std::size_t& storage) {
+    const std::size_t bytes = data.size() * sizeof(T);
+    if (bytes > storage || bytes < storage / 4)
+      storage = (bytes + bytes / 8 + 4095) & ~std::size_t{4095};
+    if (staging.size() < storage) staging.resize(storage);
+    std::memcpy(staging.data(), data.data(), bytes);
+    glBufferData(target, static_cast<GLsizeiptr>(storage), staging.data(), GL_STREAM_DRAW);
+  }
   GLuint TextureFor(const Texture2D* t);
   void Collect();
   void UseProgram(GLuint p) {
@@ -733,19 +749,13 @@ void GLDevice::DrawCamera(const CameraPlan& plan, std::size_t slot, RenderStats&
   buffers.generation = plan.generation;
   if (upload && plan.batching && !plan.instances.empty()) {
     glBindBuffer(GL_ARRAY_BUFFER, buffers.instanceVbo);
-    glBufferData(GL_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(plan.instances.size() * sizeof(InstanceData)),
-                 plan.instances.data(), GL_STREAM_DRAW);
+    d.Stream(GL_ARRAY_BUFFER, plan.instances, buffers.instanceBytes);
   }
   if (upload && !plan.indices.empty()) {
     glBindVertexArray(buffers.streamVao);
     glBindBuffer(GL_ARRAY_BUFFER, buffers.streamVbo);
-    glBufferData(GL_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(plan.vertices.size() * sizeof(StreamVertex)),
-                 plan.vertices.data(), GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(plan.indices.size() * sizeof(std::uint32_t)),
-                 plan.indices.data(), GL_STREAM_DRAW);
+    d.Stream(GL_ARRAY_BUFFER, plan.vertices, buffers.vertexBytes);
+    d.Stream(GL_ELEMENT_ARRAY_BUFFER, plan.indices, buffers.indexBytes);
     glBindVertexArray(0);
   }
 
