@@ -532,7 +532,8 @@ void Planner::EmitGrouped(const std::vector<OpaqueItem>& items, bool withColor,
   }
 }
 
-void Planner::AppendRibbon(std::size_t n, bool closed, CameraPlan& out) {
+template <class Attributes>
+void Planner::AppendRibbon(std::size_t n, bool closed, CameraPlan& out, Attributes&& attributes) {
   if (n < 2) return;
   const auto base = static_cast<std::uint32_t>(out.vertices.size());
   out.vertices.resize(base + 2 * n);
@@ -547,11 +548,13 @@ void Planner::AppendRibbon(std::size_t n, bool closed, CameraPlan& out) {
     Vector3 side = Vector3::Cross(tangent, toCam).normalized();
     if (side.sqrMagnitude() < 0.5f) side = Vector3::Cross(tangent, Vector3::up).normalized();
     if (side.sqrMagnitude() < 0.5f) side = Vector3::right;
-    const Vector3 half = side * (_widths[i] * 0.5f);
-    const Color& c = _colors[i];
+    float u, width;
+    Color c;
+    attributes(i, u, width, c);
+    const Vector3 half = side * (width * 0.5f);
     const Vector3 a = p - half, b = p + half;
-    v[2 * i] = {a.x, a.y, a.z, _us[i], 0.f, c.r, c.g, c.b, c.a};
-    v[2 * i + 1] = {b.x, b.y, b.z, _us[i], 1.f, c.r, c.g, c.b, c.a};
+    v[2 * i] = {a.x, a.y, a.z, u, 0.f, c.r, c.g, c.b, c.a};
+    v[2 * i + 1] = {b.x, b.y, b.z, u, 1.f, c.r, c.g, c.b, c.a};
   }
   const std::size_t at = out.indices.size();
   out.indices.resize(at + 6 * (n - 1));
@@ -591,7 +594,11 @@ void Planner::AppendDynamic(Renderer* r, const Material* m, CameraPlan& out) {
         _widths.push_back(Mathf::Lerp(line->startWidth, line->endWidth, s) * line->widthMultiplier);
         _colors.push_back(Color::Lerp(line->startColor, line->endColor, s) * tint);
       }
-      AppendRibbon(_pts.size(), line->loop, out);
+      AppendRibbon(_pts.size(), line->loop, out, [&](std::size_t i, float& u, float& w, Color& c) {
+        u = _us[i];
+        w = _widths[i];
+        c = _colors[i];
+      });
       return;
     }
     case Renderer::Kind::Trail: {
@@ -604,25 +611,26 @@ void Planner::AppendDynamic(Renderer* r, const Material* m, CameraPlan& out) {
           trail->emitting && (pts.empty() || (pts.back().position - head).sqrMagnitude() > 1e-8f);
       const std::size_t n = pts.size() + (withHead ? 1 : 0);
       if (n < 2) return;
+      // Points and how far along their life each is; width and colour follow from that.
       _pts.resize(n);
       _us.resize(n);
-      _widths.resize(n);
-      _colors.resize(n);
       const float w0 = trail->startWidth * trail->widthMultiplier;
       const float w1 = trail->endWidth * trail->widthMultiplier;
       const Color c0 = trail->startColor * tint, c1 = trail->endColor * tint;
       std::size_t k = 0;
       auto add = [&](const Vector3& p, float age) {
-        const float t = Mathf::Clamp01(age * invLife);
         _pts[k] = p;
-        _us[k] = t;
-        _widths[k] = w0 + (w1 - w0) * t;
-        _colors[k] = Color::LerpUnclamped(c0, c1, t);
+        _us[k] = Mathf::Clamp01(age * invLife);
         ++k;
       };
       if (withHead) add(head, 0.f);
       for (std::size_t i = pts.size(); i-- > 0;) add(pts[i].position, _now - pts[i].birth);
-      AppendRibbon(n, false, out);
+      AppendRibbon(n, false, out, [&](std::size_t i, float& u, float& w, Color& c) {
+        const float t = _us[i];
+        u = t;
+        w = w0 + (w1 - w0) * t;
+        c = Color::LerpUnclamped(c0, c1, t);
+      });
       return;
     }
     case Renderer::Kind::Particles: {

@@ -169,7 +169,10 @@ class Planner {
                    std::vector<DrawBatch>& batches, CameraPlan& out);
   const Bounds& BoundsOf(Renderer* r);
   void AppendDynamic(Renderer* r, const Material* m, CameraPlan& out);
-  void AppendRibbon(std::size_t n, bool closed, CameraPlan& out);
+  // A camera-facing strip through `_pts`; `attributes(i, u, width, colour)` gives each point's
+  // rest.
+  template <class Attributes>
+  void AppendRibbon(std::size_t n, bool closed, CameraPlan& out, Attributes&& attributes);
 
   std::vector<OpaqueItem> _opaque;
   std::vector<SortedItem> _sorted;
