@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <iterator>
 #include <type_traits>
 
 #include "platform/core/GameObject.h"
@@ -184,9 +183,9 @@ namespace {
 template <class T>
 void AddWords(std::vector<std::uint32_t>& out, const T& v) {
   static_assert(sizeof(T) % 4 == 0 && std::is_trivially_copyable_v<T>);
-  std::uint32_t w[sizeof(T) / 4];
-  std::memcpy(w, &v, sizeof v);
-  out.insert(out.end(), std::begin(w), std::end(w));
+  const std::size_t at = out.size();
+  out.resize(at + sizeof(T) / 4);
+  std::memcpy(out.data() + at, &v, sizeof v);
 }
 template <class T>
 void AddArray(std::vector<std::uint32_t>& out, const std::vector<T>& v) {
@@ -262,14 +261,19 @@ void Planner::Build(Camera* cam, bool batching, float now, int shadowMapSize, Ca
   const PlanInputs in = InputsOf(cam, batching, shadowMapSize);
   if (++_stamp == 0) ++_stamp;
   const World& world = GetWorld();
-  _keys.resize(world.renderers.size());
+  const std::size_t n = world.renderers.size();
+  _keys.resize(n);
   _content.clear();
-  for (std::size_t i = 0; i < world.renderers.size(); ++i) KeyOf(world.renderers[i], _keys[i]);
   // The same camera, settings and renderers as last time draw the same plan: only who was seen
-  // needs telling again.
-  if (out.generation != 0 && std::memcmp(&in, &out.inputs, sizeof in) == 0 &&
-      out.renderersVersion == world.renderersVersion && (!out.usesTime || out.builtAt == now) &&
-      _keys == out.keys && _content == out.content) {
+  // needs telling again. Each key is compared as it is made, while it is at hand.
+  bool same = out.generation != 0 && std::memcmp(&in, &out.inputs, sizeof in) == 0 &&
+              out.renderersVersion == world.renderersVersion &&
+              (!out.usesTime || out.builtAt == now) && out.keys.size() == n;
+  for (std::size_t i = 0; i < n; ++i) {
+    KeyOf(world.renderers[i], _keys[i]);
+    same = same && _keys[i] == out.keys[i];
+  }
+  if (same && _content == out.content) {
     for (Renderer* r : out.visible) r->_visibleNow = true;
     return;
   }
