@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 
@@ -268,7 +269,15 @@ struct GLDevice::Impl {
   GLuint meshProgram = 0, streamProgram = 0, depthProgram = 0;
   Uniforms mesh, stream;
   GLint depthLightViewProj = -1;
-  GLuint instanceVbo = 0, streamVbo = 0, streamIbo = 0, streamVao = 0;
+  // Each camera's instances and stream geometry in buffers of its own, kept while its plan is:
+  // a frame that draws a kept plan uploads nothing.
+  struct PlanBuffers {
+    GLuint instanceVbo = 0, streamVbo = 0, streamIbo = 0, streamVao = 0;
+    std::uint64_t generation = 0;                                    // of the plan uploaded
+    std::size_t instanceBytes = 0, vertexBytes = 0, indexBytes = 0;  // storage sizes
+  };
+  std::vector<PlanBuffers> planBuffers;
+  GLuint instanceVbo = 0;  // of the camera being drawn
   GLuint shadowFbo = 0, shadowTex = 0;
   // The map starts at one texel and takes its size with the first shadow pass: clearing a
   // 2048² depth texture up front costs the first frame ~10 ms on a software rasterizer.
@@ -296,6 +305,21 @@ struct GLDevice::Impl {
   bool MakeTargets(PixelSize s, int wantSamples);
   void FreeTargets();
   GpuMesh& MeshFor(const Mesh* m);
+  PlanBuffers& BuffersFor(std::size_t slot);
+  // Uploads into fresh storage of a size that stays put while the data grows and shrinks a
+  // little (the tail is whatever was there): the driver's allocator then hands the same blocks
+  // back frame after frame, instead of new pages that fault in as they are first written (that
+  // cost a moving frame of the stress load half its time).
+  std::vector<unsigned char> staging;
+  template <class T>
+  void Stream(GLenum target, const std::vector<T>& data, std::size_t& storage) {
+    const std::size_t bytes = data.size() * sizeof(T);
+    if (bytes > storage || bytes < storage / 4)
+      storage = (bytes + bytes / 8 + 4095) & ~std::size_t{4095};
+    if (staging.size() < storage) staging.resize(storage);
+    std::memcpy(staging.data(), data.data(), bytes);
+    glBufferData(target, static_cast<GLsizeiptr>(storage), staging.data(), GL_STREAM_DRAW);
+  }
   GLuint TextureFor(const Texture2D* t);
   void Collect();
   void UseProgram(GLuint p) {
@@ -329,25 +353,6 @@ bool GLDevice::Impl::Init(int msaa, int shadowMapSize) {
   glUseProgram(streamProgram);
   glUniform1i(stream.texture, 0);
   glUseProgram(0);
-
-  glGenBuffers(1, &instanceVbo);
-  glGenBuffers(1, &streamVbo);
-  glGenBuffers(1, &streamIbo);
-  glGenVertexArrays(1, &streamVao);
-  glBindVertexArray(streamVao);
-  glBindBuffer(GL_ARRAY_BUFFER, streamVbo);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamIbo);
-  constexpr GLsizei kStride = sizeof(StreamVertex);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kStride,
-                        reinterpret_cast<void*>(offsetof(StreamVertex, x)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, kStride,
-                        reinterpret_cast<void*>(offsetof(StreamVertex, u)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, kStride,
-                        reinterpret_cast<void*>(offsetof(StreamVertex, r)));
-  glBindVertexArray(0);
 
   glGenTextures(1, &shadowTex);
   glBindTexture(GL_TEXTURE_2D, shadowTex);
@@ -536,6 +541,31 @@ GLuint GLDevice::Impl::TextureFor(const Texture2D* t) {
   return g.id;
 }
 
+GLDevice::Impl::PlanBuffers& GLDevice::Impl::BuffersFor(std::size_t slot) {
+  if (slot >= planBuffers.size()) planBuffers.resize(slot + 1);
+  PlanBuffers& b = planBuffers[slot];
+  if (b.streamVao) return b;
+  glGenBuffers(1, &b.instanceVbo);
+  glGenBuffers(1, &b.streamVbo);
+  glGenBuffers(1, &b.streamIbo);
+  glGenVertexArrays(1, &b.streamVao);
+  glBindVertexArray(b.streamVao);
+  glBindBuffer(GL_ARRAY_BUFFER, b.streamVbo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.streamIbo);
+  constexpr GLsizei kStride = sizeof(StreamVertex);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kStride,
+                        reinterpret_cast<void*>(offsetof(StreamVertex, x)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, kStride,
+                        reinterpret_cast<void*>(offsetof(StreamVertex, u)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, kStride,
+                        reinterpret_cast<void*>(offsetof(StreamVertex, r)));
+  glBindVertexArray(0);
+  return b;
+}
+
 // GPU copies of meshes and textures that died go away now and then.
 void GLDevice::Impl::Collect() {
   for (auto it = meshes.begin(); it != meshes.end();) {
@@ -659,9 +689,11 @@ void GLDevice::Impl::Shutdown() {
   meshes.clear();
   for (auto& [t, g] : textures) glDeleteTextures(1, &g.id);
   textures.clear();
-  const GLuint bufs[] = {instanceVbo, streamVbo, streamIbo};
-  glDeleteBuffers(3, bufs);
-  glDeleteVertexArrays(1, &streamVao);
+  for (const PlanBuffers& b : planBuffers) {
+    const GLuint bufs[] = {b.instanceVbo, b.streamVbo, b.streamIbo};
+    glDeleteBuffers(3, bufs);
+    glDeleteVertexArrays(1, &b.streamVao);
+  }
   glDeleteFramebuffers(1, &shadowFbo);
   glDeleteTextures(1, &shadowTex);
   glDeleteProgram(meshProgram);
@@ -708,24 +740,22 @@ void GLDevice::BeginFrame(PixelSize s) {
   glCullFace(GL_BACK);
 }
 
-void GLDevice::DrawCamera(const CameraPlan& plan, RenderStats& stats) {
+void GLDevice::DrawCamera(const CameraPlan& plan, std::size_t slot, RenderStats& stats) {
   Impl& d = *_impl;
   if (!d.sceneFbo) return;
-  if (plan.batching && !plan.instances.empty()) {
-    glBindBuffer(GL_ARRAY_BUFFER, d.instanceVbo);
-    glBufferData(GL_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(plan.instances.size() * sizeof(InstanceData)),
-                 plan.instances.data(), GL_STREAM_DRAW);
+  Impl::PlanBuffers& buffers = d.BuffersFor(slot);
+  d.instanceVbo = buffers.instanceVbo;
+  const bool upload = plan.generation == 0 || plan.generation != buffers.generation;
+  buffers.generation = plan.generation;
+  if (upload && plan.batching && !plan.instances.empty()) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffers.instanceVbo);
+    d.Stream(GL_ARRAY_BUFFER, plan.instances, buffers.instanceBytes);
   }
-  if (!plan.indices.empty()) {
-    glBindVertexArray(d.streamVao);
-    glBindBuffer(GL_ARRAY_BUFFER, d.streamVbo);
-    glBufferData(GL_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(plan.vertices.size() * sizeof(StreamVertex)),
-                 plan.vertices.data(), GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(plan.indices.size() * sizeof(std::uint32_t)),
-                 plan.indices.data(), GL_STREAM_DRAW);
+  if (upload && !plan.indices.empty()) {
+    glBindVertexArray(buffers.streamVao);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers.streamVbo);
+    d.Stream(GL_ARRAY_BUFFER, plan.vertices, buffers.vertexBytes);
+    d.Stream(GL_ELEMENT_ARRAY_BUFFER, plan.indices, buffers.indexBytes);
     glBindVertexArray(0);
   }
 
@@ -791,7 +821,7 @@ void GLDevice::DrawCamera(const CameraPlan& plan, RenderStats& stats) {
         streamUniformsSet = true;
       }
       d.ApplyState(b.state, d.stream, false);
-      glBindVertexArray(d.streamVao);
+      glBindVertexArray(buffers.streamVao);
       glDrawElements(
           GL_TRIANGLES, static_cast<GLsizei>(b.count), GL_UNSIGNED_INT,
           reinterpret_cast<void*>(static_cast<std::size_t>(b.first) * sizeof(std::uint32_t)));

@@ -34,7 +34,8 @@ class GLDevice {
 
   // Frame: (re)sizes the targets and clears them.
   void BeginFrame(PixelSize size);
-  void DrawCamera(const CameraPlan& plan, RenderStats& stats);
+  // `slot`: the camera's place in the frame; what it uploaded stays while its plan is kept.
+  void DrawCamera(const CameraPlan& plan, std::size_t slot, RenderStats& stats);
   // After the cameras, before the overlays draw into the bound target.
   void BeginOverlays();
   // Resolves the multisampled image; the finished frame is then readable.

@@ -1,5 +1,6 @@
 #include "platform/render/Material.h"
 
+#include <cstring>
 #include <memory>
 
 #include "platform/render/RenderInternal.h"
@@ -17,6 +18,22 @@ Texture2D* Material::mainTexture() const {
     _loaded = Texture2D::Load(texture);
   }
   return _loaded.get();
+}
+
+std::uint32_t Material::CheckDrawn(std::uint32_t stamp) const {
+  _drawStamp = stamp;
+  DrawnState now;
+  std::memset(static_cast<void*>(&now), 0, sizeof now);  // compared bytewise
+  now.color = color;
+  now.texture = mainTexture();
+  now.lit = lit;
+  now.renderMode = static_cast<std::int32_t>(renderMode);
+  now.doubleSided = doubleSided;
+  if (_drawVersion == 0 || std::memcmp(&now, &_drawn, sizeof now) != 0) {
+    std::memcpy(&_drawn, &now, sizeof now);
+    if (++_drawVersion == 0) ++_drawVersion;
+  }
+  return _drawVersion;
 }
 
 Material* Material::Create(std::string name, const Color& color, bool lit) {

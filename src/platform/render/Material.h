@@ -2,6 +2,7 @@
 //   {"$type": "Material", "color": [1, 0.4, 0.3, 1], "lit": true, "renderMode": "Opaque"}
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -47,7 +48,22 @@ class Material : public DataAsset {
   BOOST_DESCRIBE_CLASS(Material, (DataAsset), (color, texture, lit, renderMode, doubleSided), (),
                        ())
 
+  // ---- engine ----
+  // Moves on whenever what a draw reads (colour, texture, flags) has changed, looked at once
+  // per `stamp`: plans kept between frames notice edits of the public fields this way.
+  std::uint32_t _DrawVersion(std::uint32_t stamp) const {
+    return _drawStamp == stamp && _drawVersion != 0 ? _drawVersion : CheckDrawn(stamp);
+  }
+
  private:
+  struct DrawnState {
+    Color color;
+    const Texture2D* texture;
+    std::int32_t lit, renderMode, doubleSided, unused;  // no padding: compared bytewise
+  };
+  std::uint32_t CheckDrawn(std::uint32_t stamp) const;
+  mutable DrawnState _drawn{};
+  mutable std::uint32_t _drawVersion = 0, _drawStamp = 0;
   Ref<Texture2D> _mainTexture;
   mutable std::string _loadedPath;
   mutable Ref<Texture2D> _loaded;

@@ -214,8 +214,8 @@ void BuildQuad(Builder& b) {
 
 }  // namespace
 
-Mesh* Mesh::GetPrimitive(PrimitiveType type) {
-  static std::array<Mesh*, 6> cache{};
+Mesh* Mesh::MakePrimitive(PrimitiveType type) {
+  auto& cache = _primitives;
   const auto i = static_cast<std::size_t>(type);
   if (i >= cache.size()) return nullptr;
   if (!cache[i]) {

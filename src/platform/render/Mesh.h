@@ -1,6 +1,8 @@
 // Triangle meshes: the built-in primitives and meshes given in data (assets/Meshes/*.json).
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -40,14 +42,20 @@ class Mesh : public DataAsset {
   // vertices (drawn as vertex 0) or a vertex that is not a number.
   void CheckValues(std::vector<std::string>& problems) const override;
 
-  // Shared, never destroyed.
-  static Mesh* GetPrimitive(PrimitiveType type);
+  // Shared, never destroyed. Inline: renderers ask for theirs every frame.
+  static Mesh* GetPrimitive(PrimitiveType type) {
+    const auto i = static_cast<std::size_t>(type);
+    if (i < _primitives.size() && _primitives[i]) return _primitives[i];
+    return MakePrimitive(type);
+  }
   // A mesh owned by the render module until the engine resets.
   static Mesh* Create(std::string name = "Mesh");
 
   BOOST_DESCRIBE_CLASS(Mesh, (DataAsset), (vertices, normals, uvs, indices), (), ())
 
  private:
+  static Mesh* MakePrimitive(PrimitiveType type);
+  inline static std::array<Mesh*, 6> _primitives{};
   Bounds _bounds;
   std::uint32_t _version = 1;
   mutable bool _normalsStale = false;

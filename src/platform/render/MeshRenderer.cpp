@@ -35,8 +35,8 @@ bool SameBox(const Bounds& a, const Bounds& b) {
 
 void MeshRenderer::Awake() { _filter = GetComponent<MeshFilter>(); }
 
-Mesh* MeshRenderer::mesh() const {
-  if (!_filter) _filter = GetComponent<MeshFilter>();
+Mesh* MeshRenderer::FindMesh() const {
+  _filter = GetComponent<MeshFilter>();
   MeshFilter* f = _filter.get();
   return f ? f->mesh() : nullptr;
 }

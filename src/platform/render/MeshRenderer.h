@@ -4,13 +4,13 @@
 
 #include <string>
 
+#include "platform/render/MeshFilter.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/render/Renderer.h"
 
 namespace aegis {
 
 class Mesh;
-class MeshFilter;
 
 class MeshRenderer : public Renderer {
  public:
@@ -19,13 +19,17 @@ class MeshRenderer : public Renderer {
   // Kept until the transform or the mesh's box changes (most renderers stand still).
   Bounds bounds() const override;
   // The mesh drawn (from the MeshFilter), or nullptr.
-  Mesh* mesh() const;
+  Mesh* mesh() const {
+    if (MeshFilter* f = _filter.get()) return f->mesh();
+    return FindMesh();
+  }
 
   BOOST_DESCRIBE_CLASS(MeshRenderer, (Renderer), (), (), ())
 
   void Awake() override;
 
  private:
+  Mesh* FindMesh() const;
   mutable Ref<MeshFilter> _filter;
   mutable Bounds _worldBounds;
   mutable Bounds _localBounds;

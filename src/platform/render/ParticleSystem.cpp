@@ -102,6 +102,7 @@ void ParticleSystem::Simulate(float t, bool withChildren, bool restart) {
     if (restart) {
       p->_particles.clear();
       p->_state = State::Stopped;
+      ++p->_drawVersion;
     }
     p->Play(false);
     constexpr float kStep = 1.f / 30.f;
@@ -262,6 +263,7 @@ void ParticleSystem::_Step(float dt) {
 }
 
 void ParticleSystem::UpdateBounds() {
+  ++_drawVersion;
   if (_particles.empty()) {
     _bounds = Bounds(transform->position(), Vector3::zero);
     return;

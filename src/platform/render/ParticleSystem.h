@@ -159,6 +159,8 @@ class ParticleSystem : public Renderer {
   // ---- engine ----
   void _Step(float dt);  // dt already scaled (game or real time as configured)
   void _OnLiveChanged(bool live) override;
+  // Moves on whenever the live particles change (each change rebuilds the bounds).
+  std::uint32_t _drawVersion = 0;
 
  private:
   enum class State { Stopped, Playing, Paused };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -21,6 +22,7 @@ namespace render_detail {
 
 struct World {
   std::vector<Renderer*> renderers;        // live ones, any order
+  std::uint32_t renderersVersion = 0;      // bumped whenever one joins or leaves
   std::vector<Camera*> cameras;            // live ones, in the order they became live
   std::vector<Light*> lights;              // live ones, in order
   std::vector<ParticleSystem*> particles;  // live ones, in order (simulation is deterministic)

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
@@ -118,6 +119,7 @@ bool SeenByAnyCamera(const Renderer* r) {
 }
 
 void Planner::Cull(Camera* cam, CameraPlan& out) {
+  out.generation = 0;  // no longer a drawable plan
   out.camera = cam;
   out.viewProjection = cam->projectionMatrix() * cam->worldToCameraMatrix();
   out.opaque.clear();
@@ -136,17 +138,164 @@ void Planner::Cull(Camera* cam, CameraPlan& out) {
   }
 }
 
+PlanInputs Planner::InputsOf(Camera* cam, bool batching, int shadowMapSize) const {
+  PlanInputs in;
+  std::memset(static_cast<void*>(&in), 0, sizeof in);  // padding too: compared bytewise
+  in.camera = cam;
+  in.view = cam->worldToCameraMatrix();
+  in.projection = cam->projectionMatrix();
+  in.viewport = cam->pixelRect();
+  in.background = cam->backgroundColor;
+  in.position = cam->transform->position();
+  in.forward = cam->transform->forward();
+  in.fieldOfView = cam->fieldOfView;
+  in.nearClip = cam->nearClipPlane;
+  in.farClip = cam->farClipPlane;
+  in.aspect = cam->aspect();
+  in.orthographicSize = cam->orthographicSize;
+  in.cullingMask = cam->cullingMask;
+  in.clearFlags = static_cast<std::int32_t>(cam->clearFlags);
+  in.orthographic = cam->orthographic;
+  in.batching = batching;
+  in.shadowMapSize = shadowMapSize;
+  if (const Light* sun = Light::sun()) {
+    in.sun = sun;
+    in.sunRotation = sun->transform->rotation();
+    in.sunColor = sun->color;
+    in.sunIntensity = sun->intensity;
+    in.shadows = static_cast<std::int32_t>(sun->shadows);
+    in.shadowStrength = sun->shadowStrength;
+    in.shadowBias = sun->shadowBias;
+    in.shadowNormalBias = sun->shadowNormalBias;
+  }
+  in.ambient = RenderSettings::ambientLight;
+  in.fog = RenderSettings::fog;
+  in.fogMode = static_cast<std::int32_t>(RenderSettings::fogMode);
+  in.fogColor = RenderSettings::fogColor;
+  in.fogStart = RenderSettings::fogStartDistance;
+  in.fogEnd = RenderSettings::fogEndDistance;
+  in.fogDensity = RenderSettings::fogDensity;
+  in.shadowDistance = RenderSettings::shadowDistance;
+  return in;
+}
+
+namespace {
+template <class T>
+void AddWords(std::vector<std::uint32_t>& out, const T& v) {
+  static_assert(sizeof(T) % 4 == 0 && std::is_trivially_copyable_v<T>);
+  const std::size_t at = out.size();
+  out.resize(at + sizeof(T) / 4);
+  std::memcpy(out.data() + at, &v, sizeof v);
+}
+template <class T>
+void AddArray(std::vector<std::uint32_t>& out, const std::vector<T>& v) {
+  out.push_back(static_cast<std::uint32_t>(v.size()));
+  for (const T& x : v) AddWords(out, x);
+}
+}  // namespace
+
+void Planner::KeyOf(Renderer* r, RendererKey& k) {
+  const Material* m = r->drawnMaterial();
+  k.renderer = r;
+  k.material = m;
+  k.materialVersion = m->_DrawVersion(_stamp);
+  k.materialId = m->GetInstanceID();
+  k.transformVersion = r->transform->changeVersion();
+  k.layer = r->gameObject->layer;
+  k.sortingOrder = r->sortingOrder;
+  k.castShadows = r->castShadows;
+  k.receiveShadows = r->receiveShadows;
+  k.mesh = nullptr;
+  k.meshVersion = k.meshIndices = 0;
+  k.meshId = 0;
+  switch (r->_kind) {
+    case Renderer::Kind::Mesh:
+      if (const Mesh* mesh = static_cast<MeshRenderer*>(r)->mesh()) {
+        k.mesh = mesh;
+        k.meshId = mesh->GetInstanceID();
+        k.meshVersion = mesh->version();
+        k.meshIndices = static_cast<std::uint32_t>(mesh->indices.size());
+      }
+      return;
+    case Renderer::Kind::Trail: {
+      const auto* t = static_cast<const TrailRenderer*>(r);
+      _content.push_back(t->_drawVersion);
+      AddWords(_content, t->time);
+      AddWords(_content, t->startWidth);
+      AddWords(_content, t->endWidth);
+      AddWords(_content, t->widthMultiplier);
+      AddWords(_content, t->startColor);
+      AddWords(_content, t->endColor);
+      _content.push_back(t->emitting);
+      return;
+    }
+    case Renderer::Kind::Line: {
+      const auto* l = static_cast<const LineRenderer*>(r);
+      AddArray(_content, l->positions);
+      AddWords(_content, l->startWidth);
+      AddWords(_content, l->endWidth);
+      AddWords(_content, l->widthMultiplier);
+      AddWords(_content, l->startColor);
+      AddWords(_content, l->endColor);
+      _content.push_back(l->loop | l->useWorldSpace << 1);
+      return;
+    }
+    case Renderer::Kind::Particles: {
+      const auto* p = static_cast<const ParticleSystem*>(r);
+      _content.push_back(p->_drawVersion);
+      _content.push_back(static_cast<std::uint32_t>(p->particles().size()));
+      _content.push_back(static_cast<std::uint32_t>(p->main.simulationSpace));
+      _content.push_back(p->colorOverLifetime.enabled | p->sizeOverLifetime.enabled << 1);
+      AddArray(_content, p->colorOverLifetime.color.colorKeys);
+      AddArray(_content, p->colorOverLifetime.color.alphaKeys);
+      AddWords(_content, p->sizeOverLifetime.start);
+      AddWords(_content, p->sizeOverLifetime.end);
+      return;
+    }
+    case Renderer::Kind::None:
+      return;
+  }
+}
+
 void Planner::Build(Camera* cam, bool batching, float now, int shadowMapSize, CameraPlan& out) {
+  const PlanInputs in = InputsOf(cam, batching, shadowMapSize);
+  if (++_stamp == 0) ++_stamp;
+  const World& world = GetWorld();
+  const std::size_t n = world.renderers.size();
+  _keys.resize(n);
+  _content.clear();
+  // The same camera, settings and renderers as last time draw the same plan: only who was seen
+  // needs telling again. Each key is compared as it is made, while it is at hand.
+  bool same = out.generation != 0 && std::memcmp(&in, &out.inputs, sizeof in) == 0 &&
+              out.renderersVersion == world.renderersVersion &&
+              (!out.usesTime || out.builtAt == now) && out.keys.size() == n;
+  for (std::size_t i = 0; i < n; ++i) {
+    KeyOf(world.renderers[i], _keys[i]);
+    same = same && _keys[i] == out.keys[i];
+  }
+  if (same && _content == out.content) {
+    for (Renderer* r : out.visible) r->_visibleNow = true;
+    return;
+  }
+  out.inputs = in;
+  out.renderersVersion = world.renderersVersion;
+  out.keys.swap(_keys);
+  out.content.swap(_content);
+  out.builtAt = now;
+  out.usesTime = false;
+  out.generation = ++_generations;
+  out.visible.clear();
+
   _now = now;
   out.camera = cam;
-  out.viewport = cam->pixelRect();
+  out.viewport = in.viewport;
   out.clearFlags = cam->clearFlags;
   out.background = cam->backgroundColor;
-  out.view = cam->worldToCameraMatrix();
-  out.projection = cam->projectionMatrix();
+  out.view = in.view;
+  out.projection = in.projection;
   out.viewProjection = out.projection * out.view;
-  out.position = cam->transform->position();
-  out.forward = cam->transform->forward();
+  out.position = in.position;
+  out.forward = in.forward;
   out.orthographic = cam->orthographic;
   out.batching = batching;
 
@@ -177,7 +326,6 @@ void Planner::Build(Camera* cam, bool batching, float now, int shadowMapSize, Ca
   _sorted.clear();
   _opaqueDynamic.clear();
 
-  if (++_stamp == 0) ++_stamp;
   const Frustum frustum = Frustum::FromMatrix(out.viewProjection);
   Bounds receivers;
   bool anyReceiver = false;
@@ -186,6 +334,7 @@ void Planner::Build(Camera* cam, bool batching, float now, int shadowMapSize, Ca
     const Bounds& b = BoundsOf(r);
     if (!frustum.Intersects(b)) continue;
     r->_visibleNow = true;
+    out.visible.push_back(r);
     ++out.visibleRenderers;
     const Material* m = r->drawnMaterial();
     const float dist = out.orthographic ? Vector3::Dot(b.center - out.position, out.forward)
@@ -222,6 +371,7 @@ void Planner::Build(Camera* cam, bool batching, float now, int shadowMapSize, Ca
   for (const SortedItem& it : _opaqueDynamic) {
     const auto first = static_cast<std::uint32_t>(out.indices.size());
     AppendDynamic(it.renderer, it.material, out);
+    out.usesTime = out.usesTime || it.renderer->_kind == Renderer::Kind::Trail;
     AddToBatches(out.opaque, batching, true, nullptr, it.state, first,
                  static_cast<std::uint32_t>(out.indices.size()) - first);
   }
@@ -241,6 +391,7 @@ void Planner::Build(Camera* cam, bool batching, float now, int shadowMapSize, Ca
     } else {
       const auto first = static_cast<std::uint32_t>(out.indices.size());
       AppendDynamic(it.renderer, it.material, out);
+      out.usesTime = out.usesTime || it.renderer->_kind == Renderer::Kind::Trail;
       AddToBatches(out.transparent, batching, true, nullptr, it.state, first,
                    static_cast<std::uint32_t>(out.indices.size()) - first);
     }
@@ -385,7 +536,8 @@ void Planner::EmitGrouped(const std::vector<OpaqueItem>& items, bool withColor,
   }
 }
 
-void Planner::AppendRibbon(std::size_t n, bool closed, CameraPlan& out) {
+template <class Attributes>
+void Planner::AppendRibbon(std::size_t n, bool closed, CameraPlan& out, Attributes&& attributes) {
   if (n < 2) return;
   const auto base = static_cast<std::uint32_t>(out.vertices.size());
   out.vertices.resize(base + 2 * n);
@@ -400,11 +552,13 @@ void Planner::AppendRibbon(std::size_t n, bool closed, CameraPlan& out) {
     Vector3 side = Vector3::Cross(tangent, toCam).normalized();
     if (side.sqrMagnitude() < 0.5f) side = Vector3::Cross(tangent, Vector3::up).normalized();
     if (side.sqrMagnitude() < 0.5f) side = Vector3::right;
-    const Vector3 half = side * (_widths[i] * 0.5f);
-    const Color& c = _colors[i];
+    float u, width;
+    Color c;
+    attributes(i, u, width, c);
+    const Vector3 half = side * (width * 0.5f);
     const Vector3 a = p - half, b = p + half;
-    v[2 * i] = {a.x, a.y, a.z, _us[i], 0.f, c.r, c.g, c.b, c.a};
-    v[2 * i + 1] = {b.x, b.y, b.z, _us[i], 1.f, c.r, c.g, c.b, c.a};
+    v[2 * i] = {a.x, a.y, a.z, u, 0.f, c.r, c.g, c.b, c.a};
+    v[2 * i + 1] = {b.x, b.y, b.z, u, 1.f, c.r, c.g, c.b, c.a};
   }
   const std::size_t at = out.indices.size();
   out.indices.resize(at + 6 * (n - 1));
@@ -444,7 +598,11 @@ void Planner::AppendDynamic(Renderer* r, const Material* m, CameraPlan& out) {
         _widths.push_back(Mathf::Lerp(line->startWidth, line->endWidth, s) * line->widthMultiplier);
         _colors.push_back(Color::Lerp(line->startColor, line->endColor, s) * tint);
       }
-      AppendRibbon(_pts.size(), line->loop, out);
+      AppendRibbon(_pts.size(), line->loop, out, [&](std::size_t i, float& u, float& w, Color& c) {
+        u = _us[i];
+        w = _widths[i];
+        c = _colors[i];
+      });
       return;
     }
     case Renderer::Kind::Trail: {
@@ -457,25 +615,26 @@ void Planner::AppendDynamic(Renderer* r, const Material* m, CameraPlan& out) {
           trail->emitting && (pts.empty() || (pts.back().position - head).sqrMagnitude() > 1e-8f);
       const std::size_t n = pts.size() + (withHead ? 1 : 0);
       if (n < 2) return;
+      // Points and how far along their life each is; width and colour follow from that.
       _pts.resize(n);
       _us.resize(n);
-      _widths.resize(n);
-      _colors.resize(n);
       const float w0 = trail->startWidth * trail->widthMultiplier;
       const float w1 = trail->endWidth * trail->widthMultiplier;
       const Color c0 = trail->startColor * tint, c1 = trail->endColor * tint;
       std::size_t k = 0;
       auto add = [&](const Vector3& p, float age) {
-        const float t = Mathf::Clamp01(age * invLife);
         _pts[k] = p;
-        _us[k] = t;
-        _widths[k] = w0 + (w1 - w0) * t;
-        _colors[k] = Color::LerpUnclamped(c0, c1, t);
+        _us[k] = Mathf::Clamp01(age * invLife);
         ++k;
       };
       if (withHead) add(head, 0.f);
       for (std::size_t i = pts.size(); i-- > 0;) add(pts[i].position, _now - pts[i].birth);
-      AppendRibbon(n, false, out);
+      AppendRibbon(n, false, out, [&](std::size_t i, float& u, float& w, Color& c) {
+        const float t = _us[i];
+        u = t;
+        w = w0 + (w1 - w0) * t;
+        c = Color::LerpUnclamped(c0, c1, t);
+      });
       return;
     }
     case Renderer::Kind::Particles: {

@@ -63,6 +63,36 @@ struct ShadowSetup {
   std::vector<DrawBatch> batches;        // instances live in CameraPlan::instances
 };
 
+// Everything a plan reads besides the renderers: the camera, the sun and the scene's settings.
+// Compared bytewise (exactly, unlike Vector3's ==), so it is built on zeroed memory.
+struct PlanInputs {
+  const Camera* camera;
+  const void* sun;
+  Matrix4x4 view, projection;
+  Rect viewport;
+  Color background, sunColor, ambient, fogColor;
+  Quaternion sunRotation;
+  Vector3 position, forward;
+  float fieldOfView, nearClip, farClip, aspect, orthographicSize;
+  float sunIntensity, shadowStrength, shadowBias, shadowNormalBias;
+  float fogStart, fogEnd, fogDensity, shadowDistance;
+  std::uint32_t cullingMask;
+  std::int32_t clearFlags, orthographic, batching, shadowMapSize, shadows, fog, fogMode;
+};
+
+// What one renderer looked like to the plan; any difference means the plan is built again.
+struct RendererKey {
+  const Renderer* renderer = nullptr;
+  const Material* material = nullptr;
+  const Mesh* mesh = nullptr;
+  std::uint32_t transformVersion = 0, materialVersion = 0, meshVersion = 0, meshIndices = 0;
+  // A new asset made where a destroyed one lived is told apart by its id.
+  std::int32_t materialId = 0, meshId = 0;
+  std::int32_t layer = 0, sortingOrder = 0;
+  bool castShadows = false, receiveShadows = false;
+  friend bool operator==(const RendererKey&, const RendererKey&) = default;
+};
+
 struct CameraPlan {
   Camera* camera = nullptr;
   Rect viewport;  // pixels
@@ -91,6 +121,18 @@ struct CameraPlan {
 
   int visibleRenderers = 0;
   int shadowCasters = 0;
+
+  // Changes whenever the plan is built anew (0: never built, or forgotten); while it stands,
+  // the device may keep what it uploaded for it.
+  std::uint64_t generation = 0;
+  // What the plan was built from: a frame with the same inputs draws the same plan.
+  PlanInputs inputs{};
+  std::uint32_t renderersVersion = 0;
+  std::vector<RendererKey> keys;       // one per live renderer, in the world's order
+  std::vector<std::uint32_t> content;  // what trails, lines and particles drew from
+  std::vector<Renderer*> visible;      // the renderers this camera saw
+  bool usesTime = false;               // a trail was drawn: its ribbon ages with `now`
+  float builtAt = 0.f;
 };
 
 // Builds plans; keeps its scratch space between frames.
@@ -115,6 +157,11 @@ class Planner {
     const Material* material;
     StateKey state;
   };
+  PlanInputs InputsOf(Camera* camera, bool batching, int shadowMapSize) const;
+  // Fills `_keys` and `_content` for the world's renderers now; false as soon as one differs
+  // from `plan` (when `plan` is given), true when all of them match.
+  bool KeysMatch(const CameraPlan* plan);
+  void KeyOf(Renderer* r, RendererKey& key);
   void BuildShadows(Camera* camera, CameraPlan& out, const Bounds& receivers, int mapSize);
   // Writes the items' instances grouped by mesh and state (first-seen order), one batch per
   // group, or one per item without batching.
@@ -122,7 +169,10 @@ class Planner {
                    std::vector<DrawBatch>& batches, CameraPlan& out);
   const Bounds& BoundsOf(Renderer* r);
   void AppendDynamic(Renderer* r, const Material* m, CameraPlan& out);
-  void AppendRibbon(std::size_t n, bool closed, CameraPlan& out);
+  // A camera-facing strip through `_pts`; `attributes(i, u, width, colour)` gives each point's
+  // rest.
+  template <class Attributes>
+  void AppendRibbon(std::size_t n, bool closed, CameraPlan& out, Attributes&& attributes);
 
   std::vector<OpaqueItem> _opaque;
   std::vector<SortedItem> _sorted;
@@ -144,6 +194,9 @@ class Planner {
   std::vector<float> _us;
   std::vector<std::uint32_t> _order;
   std::vector<float> _depths;
+  std::vector<RendererKey> _keys;
+  std::vector<std::uint32_t> _content;
+  inline static std::uint64_t _generations = 0;
 };
 
 // World-space frustum of a view-projection matrix, as six inward-facing planes.

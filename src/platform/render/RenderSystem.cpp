@@ -396,6 +396,10 @@ bool RenderSystem::Batching() { return S().batching; }
 
 void RenderSystem::RenderNow() { _RenderFrame(true); }
 
+void RenderSystem::_ForgetPlans() {
+  for (render_detail::CameraPlan& p : S().plans) p.generation = 0;
+}
+
 void RenderSystem::WaitForGpu() {
   if (S().gl) glFinish();
 }
@@ -440,7 +444,7 @@ void RenderSystem::_RenderFrame(bool present) {
     else if (cull)
       s.planner.Cull(s.cameras[i], plan);
     else
-      plan.visibleRenderers = plan.shadowCasters = 0;
+      plan.visibleRenderers = plan.shadowCasters = 0, plan.generation = 0;
     st.visibleRenderers += plan.visibleRenderers;
     st.shadowCasters += plan.shadowCasters;
   }
@@ -448,7 +452,7 @@ void RenderSystem::_RenderFrame(bool present) {
   if (s.gl) {
     const PixelSize view{s.view.width, s.view.height};
     s.device->BeginFrame(view);
-    for (std::size_t i = 0; i < s.cameras.size(); ++i) s.device->DrawCamera(s.plans[i], st);
+    for (std::size_t i = 0; i < s.cameras.size(); ++i) s.device->DrawCamera(s.plans[i], i, st);
     s.device->BeginOverlays();
     RunOverlays(view);
     s.device->EndFrame();

@@ -105,6 +105,8 @@ class RenderSystem {
   // The render-phase work: simulate effects, cull, draw. PlayerLoop calls these.
   static void _Simulate(float dt);
   static void _RenderFrame(bool present);
+  // The next frame plans every camera afresh, as if nothing had been drawn before (benchmarks).
+  static void _ForgetPlans();
 };
 
 }  // namespace aegis

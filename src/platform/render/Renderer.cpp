@@ -24,12 +24,6 @@ void Renderer::SetMaterial(Material* m) {
   _instance.reset();
 }
 
-Material* Renderer::drawnMaterial() const {
-  if (_instance) return _instance.get();
-  if (Material* m = sharedMaterial.get()) return m;
-  return _DefaultMaterial();
-}
-
 bool Renderer::isVisible() const {
   if (!render_detail::GetWorld().visibilityOnDemand) return _visible;
   return _live && render_detail::SeenByAnyCamera(this);
@@ -38,6 +32,7 @@ bool Renderer::isVisible() const {
 void Renderer::_OnLiveChanged(bool live) {
   Behaviour::_OnLiveChanged(live);
   render_detail::World& w = render_detail::GetWorld();
+  ++w.renderersVersion;
   if (live) {
     render_detail::AddUnique(w.renderers, this);
   } else {

@@ -28,7 +28,11 @@ class Renderer : public Behaviour {
   void SetMaterial(Material* m);
   void SetSharedMaterial(Material* m) { SetMaterial(m); }
   // What draws: the own copy, else the shared material, else the default.
-  Material* drawnMaterial() const;
+  Material* drawnMaterial() const {
+    if (_instance) return _instance.get();
+    if (Material* m = sharedMaterial.get()) return m;
+    return _DefaultMaterial();
+  }
   bool hasMaterialInstance() const { return _instance != nullptr; }
 
   // Seen by at least one camera in the latest rendered frame. Headless, while no component

@@ -33,12 +33,20 @@ void TrailRenderer::_Sample(float now) {
     Object::Destroy(gameObject);
   _head = head;
   _boundsStale = true;
+  ++_drawVersion;
 }
 
 Bounds TrailRenderer::bounds() const {
   if (_boundsStale) {
-    Bounds b(_head, Vector3::zero);
-    for (std::size_t i = 0; i < _points.size(); ++i) b.Encapsulate(_points[i].position);
+    // Corners first, the box once: growing a centre-and-extents box point by point costs a
+    // trail more than all its other work of a frame.
+    Vector3 lo = _head, hi = _head;
+    for (std::size_t i = 0; i < _points.size(); ++i) {
+      lo = Vector3::Min(lo, _points[i].position);
+      hi = Vector3::Max(hi, _points[i].position);
+    }
+    Bounds b;
+    b.SetMinMax(lo, hi);
     b.Expand(std::max(startWidth, endWidth) * widthMultiplier);
     _bounds = b;
     _boundsStale = false;

@@ -32,6 +32,7 @@ class TrailRenderer : public Renderer {
   void Clear() {
     _points.clear();
     _boundsStale = true;
+    ++_drawVersion;
   }
   int positionCount() const { return static_cast<int>(_points.size()); }
   Vector3 GetPosition(int index) const;
@@ -84,6 +85,8 @@ class TrailRenderer : public Renderer {
 
   // Samples the object's position once per frame (engine).
   void _Sample(float now);
+  // Moves on with every sample and clear (what the ribbon is drawn from).
+  std::uint32_t _drawVersion = 0;
   void _OnLiveChanged(bool live) override;
 
  private:

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/ScreenCapture.h"
+#include "platform/render/TrailRenderer.h"
 #include "platform/render/Window.h"
 #include "support/TestWorld.h"
 
@@ -112,11 +114,15 @@ class RenderWindow : public ::testing::Test {
   }
   void TearDown() override { RenderSystem::Shutdown(); }
 
-  Image Capture(const std::string& name) {
+  // The frame of the next step; with `now`, drawn at once, without stepping anything.
+  Image Capture(const std::string& name, bool now = false) {
     const fs::path path = dir / name;
     fs::remove(path);
     ScreenCapture::CaptureScreenshot(path.string());
-    world.Step();
+    if (now)
+      RenderSystem::RenderNow();
+    else
+      world.Step();
     Image img;
     int n = 0;
     unsigned char* data = stbi_load(path.string().c_str(), &img.width, &img.height, &n, 3);
@@ -340,6 +346,83 @@ TEST_F(RenderWindow, StressSceneFitsTheDrawCallBudgetOnlyWithBatching) {
   RenderSystem::SetBatching(true);
   EXPECT_GT(single.drawCalls, 600);
   EXPECT_EQ(single.triangles, batched.triangles) << "batching draws the same triangles";
+}
+
+// Frames are planned once and kept while nothing they show changes: every kind of change must
+// still reach the screen in the very next frame.
+TEST_F(RenderWindow, AKeptFrameShowsEveryChangeInTheNextOne) {
+  Camera* cam = TopDownCamera();
+  const Color red(1, 0, 0), green(0, 1, 0), blue(0, 0, 1), black(0, 0, 0);
+  Material* paint = Material::Create("Paint", red, false);
+  Material* other = Material::Create("Other", blue, false);
+  GameObject* holder = GameObject::Create("Holder");
+  MeshRenderer* box = Box(PrimitiveType::Cube, {-1, 0, 0}, {1, 1, 1}, paint);
+  box->transform->SetParent(holder->transform);
+  GameObject* streak = GameObject::Create("Streak");
+  streak->transform->SetPosition({0, 0, -2});
+  auto* trail = streak->AddComponent<TrailRenderer>();
+  trail->time = 100.f;
+  trail->startWidth = trail->endWidth = 0.5f;
+  trail->startColor = trail->endColor = green;
+  trail->SetMaterial(Material::Create("Streak", Color::white, false));
+  Time::timeScale = 0.f;  // the trail's points stay as they are dropped
+
+  struct Row {
+    const char* change;
+    std::function<void()> apply;
+    float x, z;  // where to look, in world units on the ground
+    Color want;
+    bool step = false;  // through a whole frame (trails sample there), not a bare redraw
+  };
+  const Row rows[] = {
+      {"nothing yet", [] {}, -1, 0, red, true},
+      {"the box moved",
+       [&] {
+         box->transform->SetPosition({1, 0, 0});
+       },
+       1, 0, red},
+      {"...and left its old place", [] {}, -1, 0, black},
+      {"its parent moved",
+       [&] {
+         holder->transform->SetPosition({0, 0, 1});
+       },
+       1, 1, red},
+      {"its material's colour was edited", [&] { paint->color = green; }, 1, 1, green},
+      {"another material", [&] { box->SetMaterial(other); }, 1, 1, blue},
+      {"its own copy tinted", [&] { box->material()->color = Color::white; }, 1, 1, Color::white},
+      {"a sphere for the cube (a corner)",
+       [&] { box->GetComponent<MeshFilter>()->primitive = PrimitiveType::Sphere; }, 0.58f, 0.58f,
+       black},
+      {"a layer the camera skips",
+       [&] {
+         box->gameObject->layer = 5;
+         cam->cullingMask = ~(1u << 5);
+       },
+       1, 1, black},
+      {"back on a drawn layer", [&] { box->gameObject->layer = 0; }, 1, 1, Color::white},
+      // Where the box now shows, the old frame had ground.
+      {"the camera moved",
+       [&] {
+         cam->transform->SetPosition({1, 10, 0});
+       },
+       1, 1, Color::white},
+      {"switched off", [&] { box->SetEnabled(false); }, 1, 1, black},
+      {"the trail grew",
+       [&] {
+         streak->transform->SetPosition({1, 0, -2});
+       },
+       0.5f, -2, green, true},
+      {"its colour was edited", [&] { trail->startColor = trail->endColor = blue; }, 0.5f, -2,
+       blue},
+  };
+  for (const Row& r : rows) {
+    r.apply();
+    const Vector3 camAt = cam->transform->position();
+    const Image img = Capture("kept.png", !r.step);
+    ASSERT_FALSE(img.rgb.empty());
+    const auto [px, py] = Pixel(r.x - camAt.x, r.z - camAt.z);
+    EXPECT_LT(Gap(img.At(px, py), r.want), 3.f / 255.f) << r.change << ": " << img.At(px, py);
+  }
 }
 
 }  // namespace
