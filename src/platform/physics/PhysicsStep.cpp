@@ -220,6 +220,7 @@ void World::Step(float dt) {
         const btTransform current = b->ObjectPose();
         const btTransform target(b->hasMoveRotation ? ToBt(b->moveRotation) : current.getRotation(),
                                  b->hasMovePosition ? ToBt(b->movePosition) : current.getOrigin());
+        const bool turned = b->hasMoveRotation;
         b->hasMovePosition = b->hasMoveRotation = false;
         if (b->owner->isKinematic()) {
           // The previous pose stays the interpolation pose: Bullet derives the velocity.
@@ -230,6 +231,7 @@ void World::Step(float dt) {
         } else {
           Teleport(b, target);
           b->moved = b->light;  // placed here, not by its transform
+          b->turned = b->light && turned;
         }
       }
       b->preVelocity = rb->getLinearVelocity();
@@ -249,22 +251,34 @@ void World::MoveLight(BodyState* b, float dt) {
   btRigidBody* rb = b->rb.get();
   btVector3 v = rb->getLinearVelocity();
   btVector3 w = rb->getAngularVelocity();
-  v += (rb->getTotalForce() * rb->getInvMass() + rb->getGravity() * rb->getLinearFactor()) * dt;
-  w += rb->getInvInertiaTensorWorld() * rb->getTotalTorque() * dt;
-  // Bullets fly undamped: no powers to take for them.
-  if (rb->getLinearDamping() != 0.f) v *= std::pow(1.f - rb->getLinearDamping(), dt);
-  if (rb->getAngularDamping() != 0.f && !w.isZero())
-    w *= std::pow(1.f - rb->getAngularDamping(), dt);
-  rb->clearForces();
-  rb->setLinearVelocity(v);
-  rb->setAngularVelocity(w);
+  // A bullet flies unpushed, undamped and without spin: its velocity stays as it is and only
+  // its origin moves, so it skips the force terms, the damping powers and the rotation update.
+  const bool pushed = !rb->getTotalForce().isZero() || !rb->getTotalTorque().isZero() ||
+                      !rb->getGravity().isZero();
+  const bool damped = rb->getLinearDamping() != 0.f || rb->getAngularDamping() != 0.f;
+  if (pushed || damped) {
+    v += (rb->getTotalForce() * rb->getInvMass() + rb->getGravity() * rb->getLinearFactor()) *
+         dt;
+    w += rb->getInvInertiaTensorWorld() * rb->getTotalTorque() * dt;
+    if (rb->getLinearDamping() != 0.f) v *= std::pow(1.f - rb->getLinearDamping(), dt);
+    if (rb->getAngularDamping() != 0.f && !w.isZero())
+      w *= std::pow(1.f - rb->getAngularDamping(), dt);
+    rb->clearForces();
+    rb->setLinearVelocity(v);
+    rb->setAngularVelocity(w);
+  }
   const btTransform from = rb->getWorldTransform();
-  btTransform to;
-  btTransformUtil::integrateTransform(from, v, w, dt, to);
+  btTransform to = from;
+  if (w.isZero())
+    to.setOrigin(from.getOrigin() + v * dt);
+  else
+    btTransformUtil::integrateTransform(from, v, w, dt, to);
   if (b->sweep) to = Sweep(b, from, to);
   // A body that is only ever placed (moved by its transform) keeps its pose: nothing to write.
-  b->moved = b->moved || !(to.getOrigin() == from.getOrigin() && to.getBasis() == from.getBasis());
-  if (to.getBasis() == from.getBasis()) {
+  const bool turned = !(to.getBasis() == from.getBasis());
+  b->moved = b->moved || turned || !(to.getOrigin() == from.getOrigin());
+  b->turned = b->turned || turned;
+  if (!turned) {
     // Bullet's setCenterOfMassTransform without the inertia update a turn would need.
     rb->setInterpolationWorldTransform(to);
     rb->setInterpolationLinearVelocity(v);
@@ -334,9 +348,17 @@ void World::WriteBack() {
         if (!b->moved) continue;
         b->moved = false;
       } else if (b->light) {
-        const bool moved = b->moved;
-        b->moved = false;
-        if (!moved && t->changeVersion() == b->seenVersion) continue;
+        const bool moved = b->moved, turned = b->turned;
+        b->moved = b->turned = false;
+        const bool placed = t->changeVersion() == b->seenVersion;
+        if (!moved && placed) continue;
+        if (!turned && placed) {
+          // Only carried along: the transform keeps the rotation it gave the body.
+          t->SetPosition(FromBt(b->rb->getWorldTransform()(b->frame.inverse().getOrigin())));
+          WroteTransform(b);
+          if (b->attached.size() > b->obj.colliders.size()) UpdateFollowers(b);
+          continue;
+        }
       } else if (!b->rb->isActive() && t->changeVersion() == b->seenVersion) {
         continue;
       }
