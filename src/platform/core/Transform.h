@@ -105,6 +105,7 @@ class Transform final : public Component {
 
   // A dirty transform's whole subtree is dirty: marking stops at dirty children.
   mutable bool _dirty = true;
+  mutable bool _matrixDirty = true;  // position, rotation and scale are current, the matrix not
   mutable std::uint32_t _worldVersion = 0;
   mutable Vector3 _position;
   mutable Quaternion _rotation;
