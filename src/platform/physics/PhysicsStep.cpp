@@ -65,7 +65,7 @@ struct TriggerSweep final : btCollisionWorld::ConvexResultCallback {
 void World::SyncTransforms() {
   Flush();
   for (ColliderState* c : _colliders) {
-    const GameObject* go = c->owner->gameObject;
+    const GameObject* go = c->gameObject;
     if (go->layer != c->layer) {
       c->layer = go->layer;
       if (c->body)
@@ -73,7 +73,7 @@ void World::SyncTransforms() {
       else
         MarkColliderDirty(c, false, false);
     }
-    const Transform* t = c->owner->transform;
+    const Transform* t = c->transform;
     const std::uint32_t version = t->changeVersion();
     if (version == c->seenVersion) continue;
     c->seenVersion = version;
@@ -98,7 +98,7 @@ void World::SyncTransforms() {
   std::vector<BodyState*> moved;
   for (auto& bucket : _byDepth)
     for (BodyState* b : bucket) {
-      const Transform* t = b->owner->transform;
+      const Transform* t = b->transform;
       const std::uint32_t version = t->changeVersion();
       if (version == b->seenVersion) continue;
       // Caught up when it wakes (its rebuild or the first step after) or is read.
@@ -273,16 +273,17 @@ void World::MoveLight(BodyState* b, float dt) {
     to.setOrigin(from.getOrigin() + v * dt);
   else
     btTransformUtil::integrateTransform(from, v, w, dt, to);
-  if (b->sweep) to = Sweep(b, from, to);
+  // Moving less than its own half size, a body cannot skip over anything.
+  if (b->sweep && (to.getOrigin() - from.getOrigin()).length2() >= b->minExtent * b->minExtent)
+    to = Sweep(b, from, to);
   // A body that is only ever placed (moved by its transform) keeps its pose: nothing to write.
   const bool turned = !(to.getBasis() == from.getBasis());
   b->moved = b->moved || turned || !(to.getOrigin() == from.getOrigin());
   b->turned = b->turned || turned;
   if (!turned) {
-    // Bullet's setCenterOfMassTransform without the inertia update a turn would need.
-    rb->setInterpolationWorldTransform(to);
-    rb->setInterpolationLinearVelocity(v);
-    rb->setInterpolationAngularVelocity(w);
+    // Bullet's setCenterOfMassTransform without the inertia update a turn would need, nor the
+    // interpolation state: a light body is not in Bullet's world, and its rebuild and teleports
+    // set that state afresh.
     rb->setWorldTransform(to);
   } else {
     rb->setCenterOfMassTransform(to);
@@ -343,11 +344,8 @@ void World::WriteBack() {
   for (auto& bucket : _byDepth)
     for (BodyState* b : bucket) {
       if (!b->inWorld) continue;
-      Transform* t = b->owner->transform;
-      if (b->owner->isKinematic()) {
-        if (!b->moved) continue;
-        b->moved = false;
-      } else if (b->light) {
+      Transform* t = b->transform;
+      if (b->light) {
         const bool moved = b->moved, turned = b->turned;
         b->moved = b->turned = false;
         const bool placed = t->changeVersion() == b->seenVersion;
@@ -359,6 +357,9 @@ void World::WriteBack() {
           if (b->attached.size() > b->obj.colliders.size()) UpdateFollowers(b);
           continue;
         }
+      } else if (b->owner->isKinematic()) {
+        if (!b->moved) continue;
+        b->moved = false;
       } else if (!b->rb->isActive() && t->changeVersion() == b->seenVersion) {
         continue;
       }

@@ -78,6 +78,10 @@ struct ShapeBuild {
 
 struct ColliderState {
   Collider* owner = nullptr;
+  // Its owner's transform and game object, kept here: the per-step checks read them for every
+  // collider and need not visit the component for it.
+  Transform* transform = nullptr;
+  GameObject* gameObject = nullptr;
   std::size_t index = 0;  // in World::colliders
   ShapeBuild built;
   Vector3 builtScale;
@@ -96,6 +100,7 @@ struct ColliderState {
 
 struct BodyState {
   Rigidbody* owner = nullptr;
+  Transform* transform = nullptr;  // its owner's, kept here for the per-step passes
   std::unique_ptr<btRigidBody> rb;
   PhysObject obj;
   std::unique_ptr<btCompoundShape> compound;
