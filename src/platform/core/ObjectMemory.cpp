@@ -22,7 +22,7 @@ class Pools {
       const std::size_t bytes = p.slotSize * kSlotsPerSlab;
       // On a cache line: an object whose size is a multiple of a line then keeps each group of
       // fields it lays out on one line (a transform's hierarchy, flags and position).
-      char* slab = static_cast<char*>(::operator new(bytes, std::align_val_t{kLine}));
+      char* slab = static_cast<char*>(::operator new (bytes, std::align_val_t{kLine}));
       p.slabs.push_back(slab);
       p.nextInSlab = slab;
       p.slabEnd = slab + bytes;

@@ -253,12 +253,11 @@ void World::MoveLight(BodyState* b, float dt) {
   btVector3 w = rb->getAngularVelocity();
   // A bullet flies unpushed, undamped and without spin: its velocity stays as it is and only
   // its origin moves, so it skips the force terms, the damping powers and the rotation update.
-  const bool pushed = !rb->getTotalForce().isZero() || !rb->getTotalTorque().isZero() ||
-                      !rb->getGravity().isZero();
+  const bool pushed =
+      !rb->getTotalForce().isZero() || !rb->getTotalTorque().isZero() || !rb->getGravity().isZero();
   const bool damped = rb->getLinearDamping() != 0.f || rb->getAngularDamping() != 0.f;
   if (pushed || damped) {
-    v += (rb->getTotalForce() * rb->getInvMass() + rb->getGravity() * rb->getLinearFactor()) *
-         dt;
+    v += (rb->getTotalForce() * rb->getInvMass() + rb->getGravity() * rb->getLinearFactor()) * dt;
     w += rb->getInvInertiaTensorWorld() * rb->getTotalTorque() * dt;
     if (rb->getLinearDamping() != 0.f) v *= std::pow(1.f - rb->getLinearDamping(), dt);
     if (rb->getAngularDamping() != 0.f && !w.isZero())

@@ -114,7 +114,7 @@ struct BodyState {
   bool queued = false;
   bool hasMovePosition = false;
   bool hasMoveRotation = false;
-  bool moved = false;  // a kinematic move ran this step, or a light body moved: write it back
+  bool moved = false;   // a kinematic move ran this step, or a light body moved: write it back
   bool turned = false;  // a light body's rotation moved away from its transform's this step
   // A dynamic body with only trigger colliders is never pushed, so the world moves it itself
   // and finds what it touches with its own tests ("tracked"): it stays out of Bullet's
