@@ -133,16 +133,44 @@ void World::TrackedTouching() {
   static std::vector<Entry> entries;
   static std::vector<int> heads;
   static std::vector<Collider*> found;
+  // Bodies on layers that ignore themselves ("quiet": a volley of bullets) can only meet bodies
+  // of self-colliding layers (a reflected one) when no two quiet layers collide: then only the
+  // others go in the grid, and a quiet body just looks into it, if its box reaches theirs at
+  // all. Otherwise everyone goes in.
+  std::uint32_t quietLayers = 0;
+  for (const BodyState* b : _tracked)
+    if (!LayersCollide(b->obj.layerBits, b->obj.layerBits)) quietLayers |= b->obj.layerBits;
+  const bool splitQuiet = !LayersCollide(quietLayers, quietLayers);
+  const auto quiet = [&](const BodyState* b) {
+    return splitQuiet && (b->obj.layerBits & ~quietLayers) == 0;
+  };
   boxes.clear();
+  std::size_t inserted = 0;
+  btVector3 loudLo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), loudHi = -loudLo;
+  std::uint32_t loudLayers = 0;
   btScalar cell = 0;
-  for (BodyState* b : _tracked) {
-    if (!b->inWorld || !LayersCollide(b->obj.layerBits, _trackedLayers)) continue;
+  const auto boxOf = [&](BodyState* b) {
     Box box{{}, {}, b};
     b->rb->getCollisionShape()->getAabb(b->rb->getWorldTransform(), box.lo, box.hi);
     const btVector3 size = box.hi - box.lo;
     cell = std::max({cell, size.x(), size.y(), size.z()});
-    boxes.push_back(box);
+    return box;
+  };
+  // The grid's bodies first, then the quiet ones that may reach them.
+  for (BodyState* b : _tracked) {
+    if (!b->inWorld || !LayersCollide(b->obj.layerBits, _trackedLayers) || quiet(b)) continue;
+    boxes.push_back(boxOf(b));
+    loudLo.setMin(boxes.back().lo);
+    loudHi.setMax(boxes.back().hi);
+    loudLayers |= b->obj.layerBits;
   }
+  inserted = boxes.size();
+  if (splitQuiet && inserted > 0)
+    for (BodyState* b : _tracked) {
+      if (!b->inWorld || !quiet(b) || !LayersCollide(b->obj.layerBits, loudLayers)) continue;
+      Box box = boxOf(b);
+      if (TestAabbAgainstAabb2(box.lo, box.hi, loudLo, loudHi)) boxes.push_back(box);
+    }
   if (boxes.size() < 2) return;
   // Twice the largest box: most boxes then sit in one cell.
   cell = std::max(2 * cell, btScalar(0.01));
@@ -153,7 +181,7 @@ void World::TrackedTouching() {
         std::floor(std::clamp(v * inv, btScalar(-1e9), btScalar(1e9))));
   };
   std::size_t buckets = 64;
-  while (buckets < boxes.size() * 8) buckets *= 2;
+  while (buckets < inserted * 8) buckets *= 2;
   heads.assign(buckets, -1);
   entries.clear();
   const auto bucketOf = [buckets](std::int32_t x, std::int32_t y, std::int32_t z) {
@@ -190,6 +218,7 @@ void World::TrackedTouching() {
             touch(o.b, a.b);
             touch(a.b, o.b);
           }
+          if (i >= inserted) continue;  // a quiet body only looks
           entries.push_back({static_cast<int>(i), heads[h], x, y, z});
           heads[h] = static_cast<int>(entries.size() - 1);
         }
