@@ -14,6 +14,8 @@
 //                          the engine computed, and each bullet's facing, life and trail. The
 //                          _physics lines leave that work out. BM_StressFrame also reports the
 //                          median and 99th percentile frame in ms.
+//   stress_4000_reflected_vs_plain  the 4,000-bullet frame with one bullet in a hundred reflected
+//                          (on the default layer, which meets the others) / the plain one.
 #include <benchmark/benchmark.h>
 
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
