@@ -38,6 +38,10 @@ namespace aegis {
 
 // ---- FakeShadow ----
 
+namespace {
+bool Same(const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+}  // namespace
+
 void FakeShadow::Awake() { _initialScale = transform->localScale(); }
 
 void FakeShadow::LateUpdate() {
@@ -57,11 +61,22 @@ void FakeShadow::LateUpdate() {
   if (!config) return;
   const Vector3 p = parent->position();
   const float y = (UseParentPos ? p.y : 0.f) + config->YOffset();
-  transform->SetPositionAndRotation({p.x, y, p.z}, Quaternion::identity);
+  const Vector3 at{p.x, y, p.z};
   const float k = config->ScaleByDistance().Evaluate(std::fabs(p.y - config->YOffset()));
   // A curve with no keys reads 0: the shadow then keeps its own size rather than vanish.
   const float factor = config->ScaleByDistance().keys.empty() || !std::isfinite(k) ? 1.f : k;
-  transform->SetLocalScale(_initialScale * factor);
+  const Vector3 scale = _initialScale * factor;
+  // Nothing moved the shadow or its parent since it was placed, and it would be placed the
+  // same: writing again would only mark everything below as moved.
+  if (_placed && transform->changeVersion() == _placedVersion && Same(at, _placedAt) &&
+      Same(scale, _placedScale))
+    return;
+  transform->SetPositionAndRotation(at, Quaternion::identity);
+  transform->SetLocalScale(scale);
+  _placed = true;
+  _placedAt = at;
+  _placedScale = scale;
+  _placedVersion = transform->changeVersion();
 }
 
 // ---- UpDownMovement ----

@@ -2,6 +2,8 @@
 // shrinks by the configured curve as the parent rises.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/core/GameObject.h"
 
 namespace aegis {
@@ -19,6 +21,10 @@ class FakeShadow : public Behaviour {
 
  private:
   bool _reported = false;
+  // Where LateUpdate last put the shadow, and the transform's change version just after.
+  bool _placed = false;
+  Vector3 _placedAt, _placedScale;
+  std::uint32_t _placedVersion = 0;
 };
 
 }  // namespace aegis

@@ -92,13 +92,22 @@ void JellyObject::OnTriggerEnter(Collider* other) {
 void JellyObject::Update() {
   if (!_mesh || _atRest) return;
   float moving = 0.f;
+  // UpdateVelocity, Settle and the step, with the same arithmetic in the same order, on
+  // locals: written through the vertex, every float store could alias Time::deltaTime and
+  // made the compiler read it again.
+  const float dt = Time::deltaTime;
+  const float damping = std::max(0.f, 1.f - stiffness * dt);
+  Vector3* out = currentMeshVertices.data();
   for (JellyVertex& v : jellyVertices) {
-    v.UpdateVelocity(bounceSpeed);
-    v.Settle(stiffness);
-    v.currentVertexPosition += v.currentVelocity * Time::deltaTime;
-    currentMeshVertices[static_cast<std::size_t>(v.verticeIndex)] = v.currentVertexPosition;
+    Vector3 velocity = v.currentVelocity;
+    velocity -= (v.currentVertexPosition - v.initialVertexPosition) * bounceSpeed * dt;
+    velocity *= damping;
+    const Vector3 position = v.currentVertexPosition + velocity * dt;
+    v.currentVelocity = velocity;
+    v.currentVertexPosition = position;
+    out[static_cast<std::size_t>(v.verticeIndex)] = position;
     moving = std::max(
-        {moving, v.currentVelocity.sqrMagnitude(), v.GetCurrentDisplacement().sqrMagnitude()});
+        {moving, velocity.sqrMagnitude(), (position - v.initialVertexPosition).sqrMagnitude()});
   }
   if (moving < 1e-12f) {
     // Settled: back to the exact rest shape, and no more writes until the next push.

@@ -48,6 +48,28 @@ TEST(World, FakeShadowLiesUnderItsParentScaledByHeight) {
   }
 }
 
+TEST(World, FakeShadowAtRestIsNotRewrittenButFollowsAnyMove) {
+  TestWorld world;
+  GameObject* flyer = GameObject::Create("Flyer");
+  flyer->transform->SetPosition({2.f, 3.f, -1.f});
+  GameObject* shadow = GameObject::Create("Shadow", flyer->transform);
+  shadow->AddComponent<FakeShadow>();
+  world.Step();
+  const Vector3 placed = shadow->transform->position();
+  shadow->transform->SetHasChanged(false);
+  world.Step(3);
+  EXPECT_FALSE(shadow->transform->hasChanged()) << "still parent: the shadow is left alone";
+
+  flyer->transform->SetPosition({4.f, 3.f, -1.f});
+  world.Step();
+  EXPECT_NEAR(shadow->transform->position().x, 4.f, 1e-4f) << "follows its parent";
+
+  shadow->transform->SetPosition({9.f, 9.f, 9.f});  // moved by something else
+  world.Step();
+  EXPECT_NEAR(shadow->transform->position().x, 4.f, 1e-4f);
+  EXPECT_NEAR(shadow->transform->position().y, placed.y, 1e-4f) << "put back under the parent";
+}
+
 TEST(World, UpDownMovementBobsAroundItsStartAndZeroSpeedStaysPut) {
   TestWorld world;
   GameObject* coin = GameObject::Create("Coin");

@@ -135,6 +135,14 @@ Mix_Chunk* CopyPcm16(const unsigned char* d, std::size_t size, const MixFormat& 
       if (buffer == nullptr) return nullptr;
       if (channels == m.channels) {
         std::memcpy(buffer, body, out);
+      } else if (m.channels == 2) {
+        // Both halves of each frame at once, a loop the compiler vectorises.
+        for (std::size_t f = 0; f < frames; ++f) {
+          std::uint16_t v;
+          std::memcpy(&v, body + f * 2, 2);
+          const std::uint32_t both = v | std::uint32_t{v} << 16;
+          std::memcpy(buffer + f * 4, &both, 4);
+        }
       } else {
         const auto w = static_cast<std::size_t>(m.channels) * 2u;
         for (std::size_t f = 0; f < frames; ++f)
