@@ -13,8 +13,8 @@ namespace aegis {
 
 GameConfig* ConfigHandler::LoadMain() {
   GameConfig* config = ObjectConfig::GetConfig<GameConfig>();  // throws before the slot is touched
+  Resources::ClearOnUnload(&_main);
   _main = config;
-  _mainGeneration = Resources::Generation();
   return config;
 }
 LevelsConfig* ConfigHandler::Levels() { return ObjectConfig::GetConfig<LevelsConfig>(); }

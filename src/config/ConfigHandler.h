@@ -22,7 +22,7 @@ class ConfigHandler {
   // a configuration of another class.
   // The game configuration is read in hot paths, so its cached answer is checked inline.
   static GameConfig* Main() {
-    if (_mainGeneration == Resources::Generation()) return _main;
+    if (void* cached = _main) return static_cast<GameConfig*>(cached);
     return LoadMain();
   }
   static LevelsConfig* Levels();
@@ -34,9 +34,8 @@ class ConfigHandler {
   static EmojyConfig* Emojy();
 
  private:
-  // Valid while `_mainGeneration` matches the resource system's.
-  inline static GameConfig* _main = nullptr;
-  inline static std::uint32_t _mainGeneration = 0;
+  // A GameConfig, cleared by the resource system whenever it unloads everything.
+  inline static void* _main = nullptr;
   static GameConfig* LoadMain();
 };
 

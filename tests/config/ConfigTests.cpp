@@ -33,6 +33,12 @@ TEST_F(ConfigTest, MainLoadsOnceAndThenServesTheSameObject) {
   EXPECT_EQ(ConfigHandler::Main(), first);
   EXPECT_EQ(ObjectConfig::GetConfig(ClassOf<GameConfig>()), first);
   EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+  // Unloading everything destroys it: the next call reads the folder again.
+  files.Write("Configs/GameConfig", R"({"$type": "GameConfig", "economy": {"bigCoinCoin": 7}})");
+  Resources::UnloadAll();
+  GameConfig* again = ConfigHandler::Main();
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->economy.bigCoinCoin, 7);
 }
 
 // The raised message, or "" when nothing was raised.

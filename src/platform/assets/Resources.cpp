@@ -1,8 +1,10 @@
 #include "platform/assets/Resources.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/assets/Hierarchy.h"
 #include "platform/assets/Json.h"
@@ -42,6 +44,7 @@ struct State {
   int filling = 0;  // data assets whose fields are being read
   std::unordered_map<std::string, TemplateEntry> templates;
   std::unordered_map<const Object*, std::string> templatePaths;
+  std::vector<void**> clearedOnUnload;
 };
 
 State& S() {
@@ -337,9 +340,15 @@ GameObject* Resources::LoadTemplate(std::string_view path) {
   return static_cast<GameObject*>(r.obj);
 }
 
+void Resources::ClearOnUnload(void** slot) {
+  auto& slots = S().clearedOnUnload;
+  if (std::find(slots.begin(), slots.end(), slot) == slots.end()) slots.push_back(slot);
+}
+
 void Resources::UnloadAll() {
   State& st = S();
   ++_generation;
+  for (void** slot : st.clearedOnUnload) *slot = nullptr;
   // Moved out first: destroying may run code that asks for resources again.
   auto templates = std::move(st.templates);
   auto assets = std::move(st.assets);

@@ -50,6 +50,9 @@ class Resources {
 
   // Rises with every UnloadAll, so caches keyed by type can tell their entries went stale.
   static std::uint32_t Generation() { return _generation; }
+  // `slot` is set to null by every UnloadAll from now on: a cache that is one pointer read
+  // while its value lives. The slot must outlive the resource system (a static).
+  static void ClearOnUnload(void** slot);
 
   // ---- loader internals ----
   // "path[#id[/Class]]" (after the '@') as an object fitting `want` where possible. With
