@@ -372,7 +372,7 @@ TEST_F(RenderWindow, AKeptFrameShowsEveryChangeInTheNextOne) {
     std::function<void()> apply;
     float x, z;  // where to look, in world units on the ground
     Color want;
-    bool step = false;  // through a whole frame (trails sample there), not a bare redraw
+    bool step = false;    // through a whole frame (trails sample there), not a bare redraw
     bool unlike = false;  // the pixel must no longer show `want`
   };
   const Row rows[] = {
