@@ -14,6 +14,8 @@
 //                          the engine computed, and each bullet's facing, life and trail. The
 //                          _physics lines leave that work out. BM_StressFrame also reports the
 //                          median and 99th percentile frame in ms.
+//   stress_4000_reflected_vs_plain  the 4,000-bullet frame with one bullet in a hundred reflected
+//                          (on the default layer, which meets the others) / the plain one.
 #include <benchmark/benchmark.h>
 
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
@@ -243,6 +245,33 @@ BENCHMARK(BM_StressFrame)
     ->Iterations(kFrames)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// The same frame with one bullet in a hundred reflected: on the default layer, which meets the
+// others, so the layer has to find bullet against bullet again.
+void BM_StressFrameReflected(benchmark::State& state) {
+  if (!BuildStressScene(static_cast<int>(state.range(0)))) {
+    state.SkipWithError("a template did not load");
+    return;
+  }
+  const std::vector<BulletProjectile*> bullets = FindObjectsOfType<BulletProjectile>();
+  for (std::size_t i = 0; i < bullets.size(); i += 100) bullets[i]->gameObject->layer = 0;
+  for (int i = 0; i < kWarmup; ++i) PlayerLoop::RunFrame(Time::fixedDeltaTime);
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    WrapBullets(bullets);
+    PlayerLoop::RunFrame(Time::fixedDeltaTime);
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+  }
+  Engine::Reset();
+}
+BENCHMARK(BM_StressFrameReflected)
+    ->Arg(4000)
+    ->Iterations(kFrames)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+// What a few reflected bullets among 4,000 add to the frame (informational; 1.0: nothing).
+AEGIS_BENCH_RATIO("stress_4000_reflected_vs_plain", "BM_StressFrameReflected/4000",
+                  "BM_StressFrame/4000");
 
 // ---- the bare baseline ----------------------------------------------------------------------
 

@@ -37,6 +37,7 @@ class BulletProjectile : public Behaviour {
   // The facing of the last direction seen: a bullet flies straight most of its life.
   Vector3 _facedDir;
   Quaternion _facing = Quaternion::identity;
+  bool _showsReflected = false;  // the reflected look is on: set once, not every frame
 
   BOOST_DESCRIBE_CLASS(BulletProjectile, (Behaviour),
                        (moveInDirection, IsReflected, SpawnOnDestroy, IsDestroingProcess,

@@ -91,7 +91,8 @@ void BulletProjectile::Update() {
     }
     if (!(transform->rotation() == _facing)) transform->SetRotation(_facing);
   }
-  if (m->isInversed) {
+  if (m->isInversed && !_showsReflected) {
+    _showsReflected = true;
     if (mRenderer && reflectedMaterial) mRenderer->SetMaterial(reflectedMaterial.get());
     if (notReflectedTrail) notReflectedTrail->SetActive(false);
     if (reflectedTrail) reflectedTrail->SetActive(true);

@@ -1,6 +1,6 @@
 // The fire director, the outcome checkers and the combat displays.
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 
 #include "combat/AliveUnitsCount.h"
 #include "combat/AllUnitDeathChecker.h"
@@ -70,10 +70,13 @@ void Game::Update() {
   if (!hasTimer) return;
   sequenceFireTimer.Update(Time::deltaTime);
   if (Gui* gui = Gui::Instance.get(); gui && gui->moveDistInfoLabel) {
-    // %g is a stream's default number format; a stream made every frame costs far more.
-    char text[48];
-    std::snprintf(text, sizeof text, "TIME: %g",
-                  static_cast<double>(sequenceFireTimer.currentTime));
+    // %g is a stream's default number format; to_chars writes it without printf's machinery,
+    // which a label rewritten every frame would pay for each time.
+    char text[48] = "TIME: ";
+    const auto end = std::to_chars(text + 6, text + sizeof text - 1,
+                                   static_cast<double>(sequenceFireTimer.currentTime),
+                                   std::chars_format::general, 6);
+    *end.ptr = '\0';
     gui->moveDistInfoLabel->SetText(text);
   }
   if (!sequenceFireTimer.IsFinish()) return;

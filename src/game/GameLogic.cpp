@@ -112,11 +112,12 @@ void GameLogic::CheckCatalogue() {
     return;
   }
   const std::string& asset = levels->path();
-  const auto present = [](const Ref<LevelInfo>& level) { return static_cast<bool>(level); };
+  // A level is read when it is played; whether an entry names one is known without reading it.
+  const auto present = [](const Ref<LevelInfo>& level) { return level.IsLive(); };
   if (std::none_of(levels->main.begin(), levels->main.end(), present))
     DialogException::ShowError("Levels not found: " + asset + " has no level in its main list");
   for (std::size_t i = 0; i < levels->tutorial.size(); ++i)
-    if (!levels->tutorial[i])
+    if (!present(levels->tutorial[i]))
       DialogException::ShowError(asset + ": tutorial entry " + std::to_string(i) +
                                  " is not a level; it is skipped");
 }

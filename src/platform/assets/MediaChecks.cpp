@@ -325,7 +325,19 @@ bool ReadFile(const std::filesystem::path& file, std::vector<unsigned char>& out
     error = "cannot read " + file.string();
     return false;
   }
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // One read of the known size: a music loop is megabytes, too many to take a byte at a time.
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (size >= 0 && in) {
+    out.resize(static_cast<std::size_t>(size));
+    in.read(reinterpret_cast<char*>(out.data()), size);
+    out.resize(static_cast<std::size_t>(in.gcount()));
+    if (in.eof() && !in.bad()) in.clear();  // shorter than it was a moment ago
+  } else {
+    in.clear();
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
   if (in.bad()) {
     error = "cannot read " + file.string();
     return false;

@@ -2,10 +2,12 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <unordered_map>
 
 #include "platform/assets/MediaChecks.h"
@@ -66,6 +68,97 @@ Mix_Chunk* Convert(const void* data, int bytes, SDL_AudioFormat format, int chan
   }
   SDL_FreeAudioStream(stream);
   return chunk;
+}
+
+constexpr std::size_t kMapFrom = 256 * 1024;  // bytes; smaller buffers come from SDL_malloc
+
+// Sample buffers of decoded files, mapped with their pages already in place: a music loop's
+// megabytes would otherwise take a page fault every 4 KB as they are written. By address, so
+// whoever frees the chunk unmaps them (Mix_FreeChunk leaves a buffer it does not own).
+std::unordered_map<const void*, std::size_t>& Mapped() {
+  static auto* m = new std::unordered_map<const void*, std::size_t>;
+  return *m;
+}
+
+Uint8* MapBuffer(std::size_t bytes) {
+  if (bytes < kMapFrom) return static_cast<Uint8*>(SDL_malloc(bytes));
+  void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE,
+                 -1, 0);
+  if (p == MAP_FAILED) return nullptr;
+  Mapped()[p] = bytes;
+  return static_cast<Uint8*>(p);
+}
+
+// Frees a chunk and its buffer, whoever made them; `mixerOpen` false after Mix_CloseAudio.
+void FreeChunk(Mix_Chunk* c, bool mixerOpen) {
+  if (c == nullptr) return;
+  Uint8* buffer = c->abuf;
+  if (mixerOpen) {
+    Mix_FreeChunk(c);  // also halts channels still playing it
+  } else {
+    if (c->allocated) SDL_free(c->abuf);
+    SDL_free(c);
+  }
+  if (auto it = Mapped().find(buffer); it != Mapped().end()) {
+    munmap(buffer, it->second);
+    Mapped().erase(it);
+  }
+}
+
+std::uint32_t Le32(const unsigned char* p) {
+  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
+         std::uint32_t{p[3]} << 24;
+}
+std::uint16_t Le16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+
+// A plain 16-bit PCM WAVE file already at the mixer's rate, mono or in the mixer's channels,
+// copied straight into a chunk (mono doubled). The general converter goes through floats and
+// costs a music loop tens of milliseconds; nullptr leaves the file to it. `d` passed CheckWav.
+Mix_Chunk* CopyPcm16(const unsigned char* d, std::size_t size, const MixFormat& m) {
+  if (m.format != AUDIO_S16LSB || m.channels < 1) return nullptr;
+  int channels = 0;
+  for (std::size_t at = 12; at + 8 <= size;) {
+    const std::size_t length = Le32(d + at + 4);
+    const unsigned char* body = d + at + 8;
+    if (std::memcmp(d + at, "fmt ", 4) == 0) {
+      if (length < 16 || Le16(body) != 1 || Le16(body + 14) != 16 ||
+          Le32(body + 4) != static_cast<std::uint32_t>(m.frequency))
+        return nullptr;
+      channels = Le16(body + 2);
+      if (channels != 1 && channels != m.channels) return nullptr;
+    } else if (std::memcmp(d + at, "data", 4) == 0) {
+      if (channels == 0) return nullptr;
+      const std::size_t frames = length / (2u * static_cast<std::size_t>(channels));
+      const std::size_t out = frames * 2u * static_cast<std::size_t>(m.channels);
+      if (frames == 0 || out > static_cast<std::size_t>(INT32_MAX)) return nullptr;
+      Uint8* buffer = MapBuffer(out);
+      if (buffer == nullptr) return nullptr;
+      if (channels == m.channels) {
+        std::memcpy(buffer, body, out);
+      } else {
+        const auto w = static_cast<std::size_t>(m.channels) * 2u;
+        for (std::size_t f = 0; f < frames; ++f)
+          for (std::size_t c = 0; c < w; c += 2) std::memcpy(buffer + f * w + c, body + f * 2, 2);
+      }
+      auto* c = static_cast<Mix_Chunk*>(SDL_malloc(sizeof(Mix_Chunk)));
+      if (c == nullptr) {
+        if (out < kMapFrom) {
+          SDL_free(buffer);
+        } else {
+          munmap(buffer, out);
+          Mapped().erase(buffer);
+        }
+        return nullptr;
+      }
+      c->allocated = out < kMapFrom ? 1 : 0;  // else FreeChunk unmaps it
+      c->abuf = buffer;
+      c->alen = static_cast<Uint32>(out);
+      c->volume = MIX_MAX_VOLUME;
+      return c;
+    }
+    at += 8 + length + (length & 1);
+  }
+  return nullptr;
 }
 
 // Clips loaded by file path; never freed, like data assets.
@@ -166,17 +259,19 @@ bool AudioClip::Decode(const std::filesystem::path& path) {
     Log::Error(what + error);
     return false;
   }
+  const unsigned char* data = bytes.data();
+  const std::size_t size = bytes.size();
   // The decoder allocates what a WAVE header claims; refuse a claim the file cannot back.
-  if (bytes.size() >= 4 && std::equal(bytes.begin(), bytes.begin() + 4, "RIFF")) {
-    if (std::string bad = media::CheckWav(bytes.data(), bytes.size()); !bad.empty()) {
+  const bool wav = size >= 4 && std::memcmp(data, "RIFF", 4) == 0;
+  if (wav) {
+    if (std::string bad = media::CheckWav(data, size); !bad.empty()) {
       Log::Error(what + path.string() + " " + bad);
       return false;
     }
   }
-  Mix_Chunk* chunk =
-      bytes.size() > static_cast<std::size_t>(INT32_MAX)
-          ? nullptr
-          : Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+  Mix_Chunk* chunk = wav ? CopyPcm16(data, size, m) : nullptr;
+  if (chunk == nullptr && size <= static_cast<std::size_t>(INT32_MAX))
+    chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(data, static_cast<int>(size)), 1);
   if (chunk == nullptr) {
     Log::Error(what + "cannot decode " + path.string() + ": " + Mix_GetError());
     return false;
@@ -216,20 +311,10 @@ Mix_Chunk* AudioClip::_Chunk(float pitch) {
 }
 
 void AudioClip::_ReleaseChunks() {
-  if (!AudioSystem::isOpen()) {
-    // Mix_CloseAudio already stopped every channel; the memory is ours to free.
-    auto drop = [](Mix_Chunk* c) {
-      if (c == nullptr) return;
-      if (c->allocated) SDL_free(c->abuf);
-      SDL_free(c);
-    };
-    drop(_base);
-    for (auto& [k, c] : _pitched) drop(c);
-  } else {
-    // Mix_FreeChunk also halts channels still playing the chunk.
-    if (_base != nullptr) Mix_FreeChunk(_base);
-    for (auto& [k, c] : _pitched) Mix_FreeChunk(c);
-  }
+  // Once Mix_CloseAudio has stopped every channel, the memory is ours to free.
+  const bool open = AudioSystem::isOpen();
+  FreeChunk(_base, open);
+  for (auto& [k, c] : _pitched) FreeChunk(c, open);
   _base = nullptr;
   _pitched.clear();
 }

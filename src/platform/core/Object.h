@@ -147,6 +147,11 @@ class Ref {
 
   // True when the handle was set once and its object has died since.
   bool IsExpired() const { return _generation != 0 && get() == nullptr; }
+  // True while the object lives, without completing one that is loaded on demand: for checks
+  // that only ask whether a reference holds, which should not load what it names.
+  bool IsLive() const {
+    return _generation != 0 && ObjectTable::Slots()[_slot].generation == _generation;
+  }
 
   using element_type = T;
 

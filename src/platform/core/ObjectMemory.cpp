@@ -20,7 +20,9 @@ class Pools {
     }
     if (p.nextInSlab == p.slabEnd) {
       const std::size_t bytes = p.slotSize * kSlotsPerSlab;
-      char* slab = static_cast<char*>(::operator new(bytes));
+      // On a cache line: an object whose size is a multiple of a line then keeps each group of
+      // fields it lays out on one line (a transform's hierarchy, flags and position).
+      char* slab = static_cast<char*>(::operator new (bytes, std::align_val_t{kLine}));
       p.slabs.push_back(slab);
       p.nextInSlab = slab;
       p.slabEnd = slab + bytes;
@@ -38,6 +40,7 @@ class Pools {
 
  private:
   static constexpr std::size_t kSlotsPerSlab = 256;
+  static constexpr std::size_t kLine = 64;
   struct FreeSlot {
     FreeSlot* next;
   };

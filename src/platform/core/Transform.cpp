@@ -28,16 +28,21 @@ void Transform::UpdateWorld() const {
     _parent->UpdateWorld();
     _rotation = _parent->_rotation * _localRotation;
     _scale = Vector3::Scale(_parent->_scale, _localScale);
-    _position = _parent->_matrix.MultiplyPoint3x4(_localPosition);
-    _matrix = _parent->_matrix * Matrix4x4::TRS(_localPosition, _localRotation, _localScale);
+    // A child at its parent's origin (a trail, a model holder) sits where the parent does: no
+    // need to build the parent's matrix for it.
+    if (_localPosition.x == 0.f && _localPosition.y == 0.f && _localPosition.z == 0.f)
+      _position = _parent->_position;
+    else
+      _position = _parent->localToWorldMatrix().MultiplyPoint3x4(_localPosition);
     _worldVersion = _parent->_worldVersion + _ownVersion;
   } else {
     _rotation = _localRotation;
     _scale = _localScale;
     _position = _localPosition;
-    _matrix = Matrix4x4::TRS(_localPosition, _localRotation, _localScale);
     _worldVersion = _ownVersion;
   }
+  // The matrix waits for its first reader: most readers want a position or a rotation.
+  _matrixDirty = true;
   _dirty = false;
 }
 
@@ -69,6 +74,11 @@ Vector3 Transform::lossyScale() const {
 }
 const Matrix4x4& Transform::localToWorldMatrix() const {
   UpdateWorld();
+  if (_matrixDirty) {
+    const Matrix4x4 own = Matrix4x4::TRS(_localPosition, _localRotation, _localScale);
+    _matrix = _parent ? _parent->localToWorldMatrix() * own : own;
+    _matrixDirty = false;
+  }
   return _matrix;
 }
 

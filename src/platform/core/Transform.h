@@ -93,20 +93,23 @@ class Transform final : public Component {
   void MarkSubtreeDirty();
   void UpdateWorld() const;
 
-  Vector3 _localPosition = Vector3::zero;
-  Quaternion _localRotation = Quaternion::identity;
-  Vector3 _localScale = Vector3::one;
+  // Laid out so that marking a subtree, reading a version and reading a clean position touch
+  // one cache line of each transform (the first after the component's own fields).
   Transform* _parent = nullptr;
   std::vector<Transform*> _children;
   // Own changes; the world version is the sum of these up the hierarchy, so a change never has
   // to visit the subtree to renumber it.
   std::uint32_t _ownVersion = 0;
-  std::uint32_t _versionCleared = 0;
-
+  mutable std::uint32_t _worldVersion = 0;
   // A dirty transform's whole subtree is dirty: marking stops at dirty children.
   mutable bool _dirty = true;
-  mutable std::uint32_t _worldVersion = 0;
+  mutable bool _matrixDirty = true;  // position, rotation and scale are current, the matrix not
   mutable Vector3 _position;
+  std::uint32_t _versionCleared = 0;
+
+  Vector3 _localPosition = Vector3::zero;
+  Quaternion _localRotation = Quaternion::identity;
+  Vector3 _localScale = Vector3::one;
   mutable Quaternion _rotation;
   mutable Vector3 _scale;
   mutable Matrix4x4 _matrix;

@@ -65,7 +65,7 @@ struct TriggerSweep final : btCollisionWorld::ConvexResultCallback {
 void World::SyncTransforms() {
   Flush();
   for (ColliderState* c : _colliders) {
-    const GameObject* go = c->owner->gameObject;
+    const GameObject* go = c->gameObject;
     if (go->layer != c->layer) {
       c->layer = go->layer;
       if (c->body)
@@ -73,7 +73,7 @@ void World::SyncTransforms() {
       else
         MarkColliderDirty(c, false, false);
     }
-    const Transform* t = c->owner->transform;
+    const Transform* t = c->transform;
     const std::uint32_t version = t->changeVersion();
     if (version == c->seenVersion) continue;
     c->seenVersion = version;
@@ -98,7 +98,7 @@ void World::SyncTransforms() {
   std::vector<BodyState*> moved;
   for (auto& bucket : _byDepth)
     for (BodyState* b : bucket) {
-      const Transform* t = b->owner->transform;
+      const Transform* t = b->transform;
       const std::uint32_t version = t->changeVersion();
       if (version == b->seenVersion) continue;
       // Caught up when it wakes (its rebuild or the first step after) or is read.
@@ -133,16 +133,44 @@ void World::TrackedTouching() {
   static std::vector<Entry> entries;
   static std::vector<int> heads;
   static std::vector<Collider*> found;
+  // Bodies on layers that ignore themselves ("quiet": a volley of bullets) can only meet bodies
+  // of self-colliding layers (a reflected one) when no two quiet layers collide: then only the
+  // others go in the grid, and a quiet body just looks into it, if its box reaches theirs at
+  // all. Otherwise everyone goes in.
+  std::uint32_t quietLayers = 0;
+  for (const BodyState* b : _tracked)
+    if (!LayersCollide(b->obj.layerBits, b->obj.layerBits)) quietLayers |= b->obj.layerBits;
+  const bool splitQuiet = !LayersCollide(quietLayers, quietLayers);
+  const auto quiet = [&](const BodyState* b) {
+    return splitQuiet && (b->obj.layerBits & ~quietLayers) == 0;
+  };
   boxes.clear();
+  std::size_t inserted = 0;
+  btVector3 loudLo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), loudHi = -loudLo;
+  std::uint32_t loudLayers = 0;
   btScalar cell = 0;
-  for (BodyState* b : _tracked) {
-    if (!b->inWorld || !LayersCollide(b->obj.layerBits, _trackedLayers)) continue;
+  const auto boxOf = [&](BodyState* b) {
     Box box{{}, {}, b};
     b->rb->getCollisionShape()->getAabb(b->rb->getWorldTransform(), box.lo, box.hi);
     const btVector3 size = box.hi - box.lo;
     cell = std::max({cell, size.x(), size.y(), size.z()});
-    boxes.push_back(box);
+    return box;
+  };
+  // The grid's bodies first, then the quiet ones that may reach them.
+  for (BodyState* b : _tracked) {
+    if (!b->inWorld || !LayersCollide(b->obj.layerBits, _trackedLayers) || quiet(b)) continue;
+    boxes.push_back(boxOf(b));
+    loudLo.setMin(boxes.back().lo);
+    loudHi.setMax(boxes.back().hi);
+    loudLayers |= b->obj.layerBits;
   }
+  inserted = boxes.size();
+  if (splitQuiet && inserted > 0)
+    for (BodyState* b : _tracked) {
+      if (!b->inWorld || !quiet(b) || !LayersCollide(b->obj.layerBits, loudLayers)) continue;
+      Box box = boxOf(b);
+      if (TestAabbAgainstAabb2(box.lo, box.hi, loudLo, loudHi)) boxes.push_back(box);
+    }
   if (boxes.size() < 2) return;
   // Twice the largest box: most boxes then sit in one cell.
   cell = std::max(2 * cell, btScalar(0.01));
@@ -153,7 +181,7 @@ void World::TrackedTouching() {
         std::floor(std::clamp(v * inv, btScalar(-1e9), btScalar(1e9))));
   };
   std::size_t buckets = 64;
-  while (buckets < boxes.size() * 8) buckets *= 2;
+  while (buckets < inserted * 8) buckets *= 2;
   heads.assign(buckets, -1);
   entries.clear();
   const auto bucketOf = [buckets](std::int32_t x, std::int32_t y, std::int32_t z) {
@@ -190,6 +218,7 @@ void World::TrackedTouching() {
             touch(o.b, a.b);
             touch(a.b, o.b);
           }
+          if (i >= inserted) continue;  // a quiet body only looks
           entries.push_back({static_cast<int>(i), heads[h], x, y, z});
           heads[h] = static_cast<int>(entries.size() - 1);
         }
@@ -220,6 +249,7 @@ void World::Step(float dt) {
         const btTransform current = b->ObjectPose();
         const btTransform target(b->hasMoveRotation ? ToBt(b->moveRotation) : current.getRotation(),
                                  b->hasMovePosition ? ToBt(b->movePosition) : current.getOrigin());
+        const bool turned = b->hasMoveRotation;
         b->hasMovePosition = b->hasMoveRotation = false;
         if (b->owner->isKinematic()) {
           // The previous pose stays the interpolation pose: Bullet derives the velocity.
@@ -230,6 +260,7 @@ void World::Step(float dt) {
         } else {
           Teleport(b, target);
           b->moved = b->light;  // placed here, not by its transform
+          b->turned = b->light && turned;
         }
       }
       b->preVelocity = rb->getLinearVelocity();
@@ -249,26 +280,38 @@ void World::MoveLight(BodyState* b, float dt) {
   btRigidBody* rb = b->rb.get();
   btVector3 v = rb->getLinearVelocity();
   btVector3 w = rb->getAngularVelocity();
-  v += (rb->getTotalForce() * rb->getInvMass() + rb->getGravity() * rb->getLinearFactor()) * dt;
-  w += rb->getInvInertiaTensorWorld() * rb->getTotalTorque() * dt;
-  // Bullets fly undamped: no powers to take for them.
-  if (rb->getLinearDamping() != 0.f) v *= std::pow(1.f - rb->getLinearDamping(), dt);
-  if (rb->getAngularDamping() != 0.f && !w.isZero())
-    w *= std::pow(1.f - rb->getAngularDamping(), dt);
-  rb->clearForces();
-  rb->setLinearVelocity(v);
-  rb->setAngularVelocity(w);
+  // A bullet flies unpushed, undamped and without spin: its velocity stays as it is and only
+  // its origin moves, so it skips the force terms, the damping powers and the rotation update.
+  const bool pushed =
+      !rb->getTotalForce().isZero() || !rb->getTotalTorque().isZero() || !rb->getGravity().isZero();
+  const bool damped = rb->getLinearDamping() != 0.f || rb->getAngularDamping() != 0.f;
+  if (pushed || damped) {
+    v += (rb->getTotalForce() * rb->getInvMass() + rb->getGravity() * rb->getLinearFactor()) * dt;
+    w += rb->getInvInertiaTensorWorld() * rb->getTotalTorque() * dt;
+    if (rb->getLinearDamping() != 0.f) v *= std::pow(1.f - rb->getLinearDamping(), dt);
+    if (rb->getAngularDamping() != 0.f && !w.isZero())
+      w *= std::pow(1.f - rb->getAngularDamping(), dt);
+    rb->clearForces();
+    rb->setLinearVelocity(v);
+    rb->setAngularVelocity(w);
+  }
   const btTransform from = rb->getWorldTransform();
-  btTransform to;
-  btTransformUtil::integrateTransform(from, v, w, dt, to);
-  if (b->sweep) to = Sweep(b, from, to);
+  btTransform to = from;
+  if (w.isZero())
+    to.setOrigin(from.getOrigin() + v * dt);
+  else
+    btTransformUtil::integrateTransform(from, v, w, dt, to);
+  // Moving less than its own half size, a body cannot skip over anything.
+  if (b->sweep && (to.getOrigin() - from.getOrigin()).length2() >= b->minExtent * b->minExtent)
+    to = Sweep(b, from, to);
   // A body that is only ever placed (moved by its transform) keeps its pose: nothing to write.
-  b->moved = b->moved || !(to.getOrigin() == from.getOrigin() && to.getBasis() == from.getBasis());
-  if (to.getBasis() == from.getBasis()) {
-    // Bullet's setCenterOfMassTransform without the inertia update a turn would need.
-    rb->setInterpolationWorldTransform(to);
-    rb->setInterpolationLinearVelocity(v);
-    rb->setInterpolationAngularVelocity(w);
+  const bool turned = !(to.getBasis() == from.getBasis());
+  b->moved = b->moved || turned || !(to.getOrigin() == from.getOrigin());
+  b->turned = b->turned || turned;
+  if (!turned) {
+    // Bullet's setCenterOfMassTransform without the inertia update a turn would need, nor the
+    // interpolation state: a light body is not in Bullet's world, and its rebuild and teleports
+    // set that state afresh.
     rb->setWorldTransform(to);
   } else {
     rb->setCenterOfMassTransform(to);
@@ -329,14 +372,22 @@ void World::WriteBack() {
   for (auto& bucket : _byDepth)
     for (BodyState* b : bucket) {
       if (!b->inWorld) continue;
-      Transform* t = b->owner->transform;
-      if (b->owner->isKinematic()) {
+      Transform* t = b->transform;
+      if (b->light) {
+        const bool moved = b->moved, turned = b->turned;
+        b->moved = b->turned = false;
+        const bool placed = t->changeVersion() == b->seenVersion;
+        if (!moved && placed) continue;
+        if (!turned && placed) {
+          // Only carried along: the transform keeps the rotation it gave the body.
+          t->SetPosition(FromBt(b->rb->getWorldTransform()(b->frame.inverse().getOrigin())));
+          WroteTransform(b);
+          if (b->attached.size() > b->obj.colliders.size()) UpdateFollowers(b);
+          continue;
+        }
+      } else if (b->owner->isKinematic()) {
         if (!b->moved) continue;
         b->moved = false;
-      } else if (b->light) {
-        const bool moved = b->moved;
-        b->moved = false;
-        if (!moved && t->changeVersion() == b->seenVersion) continue;
       } else if (!b->rb->isActive() && t->changeVersion() == b->seenVersion) {
         continue;
       }

@@ -261,6 +261,7 @@ void World::TakeOutOfDepth(BodyState* b) {
 void World::AddBody(Rigidbody* r) {
   auto* b = new BodyState();
   b->owner = r;
+  b->transform = r->transform;
   r->_state = b;
   btRigidBody::btRigidBodyConstructionInfo info(r->mass(), nullptr, _placeholder.get(),
                                                 btVector3(0, 0, 0));
@@ -312,6 +313,8 @@ void World::RemoveBody(Rigidbody* r) {
 void World::AddCollider(Collider* c) {
   auto* s = new ColliderState();
   s->owner = c;
+  s->transform = c->transform;
+  s->gameObject = c->gameObject;
   c->_state = s;
   s->index = _colliders.size();
   s->layer = c->gameObject->layer;
@@ -805,8 +808,9 @@ void World::UpdateFollowers(BodyState* b) {
 }
 
 void World::WroteTransform(BodyState* b) {
-  b->seenVersion = b->owner->transform->changeVersion();
-  for (ColliderState* c : b->attached) c->seenVersion = c->owner->transform->changeVersion();
+  b->seenVersion = b->transform->changeVersion();
+  for (ColliderState* c : b->attached)
+    c->seenVersion = c->transform == b->transform ? b->seenVersion : c->transform->changeVersion();
 }
 
 bool World::Dormant(const BodyState* b) {

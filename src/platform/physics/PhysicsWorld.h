@@ -78,6 +78,10 @@ struct ShapeBuild {
 
 struct ColliderState {
   Collider* owner = nullptr;
+  // Its owner's transform and game object, kept here: the per-step checks read them for every
+  // collider and need not visit the component for it.
+  Transform* transform = nullptr;
+  GameObject* gameObject = nullptr;
   std::size_t index = 0;  // in World::colliders
   ShapeBuild built;
   Vector3 builtScale;
@@ -96,6 +100,7 @@ struct ColliderState {
 
 struct BodyState {
   Rigidbody* owner = nullptr;
+  Transform* transform = nullptr;  // its owner's, kept here for the per-step passes
   std::unique_ptr<btRigidBody> rb;
   PhysObject obj;
   std::unique_ptr<btCompoundShape> compound;
@@ -109,7 +114,8 @@ struct BodyState {
   bool queued = false;
   bool hasMovePosition = false;
   bool hasMoveRotation = false;
-  bool moved = false;  // a kinematic move ran this step, or a light body moved: write it back
+  bool moved = false;   // a kinematic move ran this step, or a light body moved: write it back
+  bool turned = false;  // a light body's rotation moved away from its transform's this step
   // A dynamic body with only trigger colliders is never pushed, so the world moves it itself
   // and finds what it touches with its own tests ("tracked"): it stays out of Bullet's
   // broadphase and solver, and meets others at its new pose.

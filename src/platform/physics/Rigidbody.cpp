@@ -76,7 +76,8 @@ void Rigidbody::SetVelocity(const Vector3& v) {
   if (_isKinematic) return;
   btRigidBody* rb = _state->rb.get();
   rb->setLinearVelocity(ToBt(v) * rb->getLinearFactor());
-  if (v.x != 0.f || v.y != 0.f || v.z != 0.f) rb->activate(true);
+  // A light body never sleeps: nothing to wake.
+  if (!_state->light && (v.x != 0.f || v.y != 0.f || v.z != 0.f)) rb->activate(true);
 }
 
 Vector3 Rigidbody::angularVelocity() const {

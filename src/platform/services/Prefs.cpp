@@ -11,11 +11,13 @@
 #include <ctime>
 #include <exception>
 #include <limits>
+#include <map>
 #include <set>
 #include <system_error>
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/core/PlayerLoop.h"
 
 namespace aegis {
 
@@ -46,14 +48,24 @@ constexpr const char* kMigrations[kSchemaVersion] = {
 };
 constexpr int kKeptBackups = 2;
 
-enum Stmt { kGet, kSet, kHas, kDelete, kDeleteAll, kStmtCount };
+enum Stmt { kGet, kSet, kDelete, kDeleteAll, kDataVersion, kStmtCount };
 
 constexpr const char* kStmtSql[kStmtCount] = {
     "SELECT type, value FROM prefs WHERE key = ?1",
     "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)",
-    "SELECT 1 FROM prefs WHERE key = ?1",
     "DELETE FROM prefs WHERE key = ?1",
     "DELETE FROM prefs",
+    "PRAGMA data_version",
+};
+
+// A stored row as a read found it (`present` false: no row), kept for the next reads.
+struct Row {
+  bool present = false;
+  std::string tag;    // the type column
+  int valueType = 0;  // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_NULL or SQLITE_BLOB
+  sqlite3_int64 i = 0;
+  double d = 0;
+  std::string text;  // the value as text
 };
 
 struct Store {
@@ -61,6 +73,10 @@ struct Store {
   // Keys whose stored value had the wrong type and were reported (once each).
   std::set<std::string, std::less<>> wrongTypeReported;
   sqlite3_stmt* stmts[kStmtCount] = {};
+  // Rows read since the last change: the game asks for some keys every frame. Our own writes
+  // drop their key; another connection's commit (data_version moves) drops them all.
+  std::map<std::string, Row, std::less<>> rows;
+  sqlite3_int64 dataVersion = -1;
   fs::path file;         // empty while in memory
   bool failing = false;  // an error was logged and nothing has succeeded since
   // The open write group: its depth, and whether it must roll back (a write failed or an
@@ -73,6 +89,8 @@ struct Store {
   void Close() {
     ++opening;
     wrongTypeReported.clear();
+    rows.clear();
+    dataVersion = -1;
     groupDepth = 0;
     groupDoomed = groupBegun = false;
     for (sqlite3_stmt*& stmt : stmts) {
@@ -89,6 +107,26 @@ struct Store {
 
 Store s_store;
 bool s_diskFullReported = false;  // once per run, whatever store is open
+
+// Inside a frame of the player loop the store's version is read once: another process's commit
+// is seen from the next frame on, as if it had come a frame later. Outside frames (loading,
+// tools, tests) every read checks it.
+std::uint64_t s_frame = 0;         // rises as each frame starts
+std::uint64_t s_checkedFrame = 0;  // the frame whose version check holds
+bool s_inFrame = false;
+const bool s_frameHooks = [] {
+  PlayerLoop::AddHook(
+      LoopPhase::Input,
+      [](float) {
+        ++s_frame;
+        s_inFrame = true;
+      },
+      std::numeric_limits<int>::min());
+  // A paused frame ends after drawing; destruction and end-of-frame work check as they go.
+  PlayerLoop::AddHook(
+      LoopPhase::Render, [](float) { s_inFrame = false; }, std::numeric_limits<int>::max());
+  return true;
+}();
 
 void CloseStore() { s_store.Close(); }
 
@@ -186,6 +224,20 @@ bool TypeIs(sqlite3_stmt* stmt, const char* type) {
   return stored != nullptr && std::strcmp(reinterpret_cast<const char*>(stored), type) == 0;
 }
 
+Row RowOf(sqlite3_stmt* stmt) {
+  Row r;
+  r.present = true;
+  if (const unsigned char* tag = sqlite3_column_text(stmt, 0))
+    r.tag = reinterpret_cast<const char*>(tag);
+  r.valueType = sqlite3_column_type(stmt, 1);
+  r.i = sqlite3_column_int64(stmt, 1);
+  r.d = sqlite3_column_double(stmt, 1);
+  if (const unsigned char* text = sqlite3_column_text(stmt, 1))
+    r.text.assign(reinterpret_cast<const char*>(text),
+                  static_cast<std::size_t>(sqlite3_column_bytes(stmt, 1)));
+  return r;
+}
+
 const char* ColumnTypeName(int sqliteType) {
   switch (sqliteType) {
     case SQLITE_INTEGER:
@@ -204,26 +256,66 @@ const char* ColumnTypeName(int sqliteType) {
 // The row `stmt` stands on holds `key` with a type other than `wanted` (its tag, or a value that
 // does not fit its tag): said once per key, so the player's value is on record before a write
 // replaces it.
-void ReportWrongType(sqlite3_stmt* stmt, std::string_view key, const char* wanted, bool replacing) {
+void ReportWrongType(const Row& row, std::string_view key, const char* wanted, bool replacing) {
   if (s_store.wrongTypeReported.find(key) != s_store.wrongTypeReported.end()) return;
   s_store.wrongTypeReported.emplace(key);
-  const unsigned char* tag = sqlite3_column_text(stmt, 0);
-  const unsigned char* value = sqlite3_column_text(stmt, 1);
   Log::Warning("prefs: key '" + std::string(key) + "' holds a " +
-               (tag != nullptr ? reinterpret_cast<const char*>(tag) : "untyped") + " value (" +
-               ColumnTypeName(sqlite3_column_type(stmt, 1)) + " '" +
-               (value != nullptr ? reinterpret_cast<const char*>(value) : "") +
+               (row.tag.empty() ? std::string("untyped") : row.tag) + " value (" +
+               ColumnTypeName(row.valueType) + " '" +
+               (row.valueType == SQLITE_NULL ? std::string() : row.text) +
                (replacing ? "') and is replaced by a " + std::string(wanted)
                           : "') where a " + std::string(wanted) + " is read; the default is used"));
 }
 
 // True when the stored value of the row can be read as `type`.
-bool ValueFits(sqlite3_stmt* stmt, const char* type) {
-  if (!TypeIs(stmt, type)) return false;
-  const int t = sqlite3_column_type(stmt, 1);
+bool ValueFits(const Row& row, const char* type) {
+  if (row.tag != type) return false;
+  const int t = row.valueType;
   if (type == kTypeInt) return t == SQLITE_INTEGER;
   if (type == kTypeFloat) return t == SQLITE_FLOAT || t == SQLITE_INTEGER || t == SQLITE_NULL;
   return t == SQLITE_TEXT;
+}
+
+// Drops the kept rows when another connection committed since they were read; false when the
+// version cannot be read (nothing may be kept then).
+bool RowsCurrent() {
+  if (s_inFrame && s_checkedFrame == s_frame && s_store.dataVersion >= 0) return true;
+  Bound q(kDataVersion);
+  if (!q || sqlite3_step(q.get()) != SQLITE_ROW) {
+    s_store.rows.clear();
+    s_store.dataVersion = -1;
+    return false;
+  }
+  const sqlite3_int64 version = sqlite3_column_int64(q.get(), 0);
+  if (version != s_store.dataVersion) {
+    s_store.rows.clear();
+    s_store.dataVersion = version;
+  }
+  s_checkedFrame = s_inFrame ? s_frame : 0;
+  return true;
+}
+
+// The row of `key`, from the kept rows or the store; nullptr when there is none (or on error).
+const Row* ReadRow(std::string_view key) {
+  const bool keep = RowsCurrent();
+  if (auto it = s_store.rows.find(key); it != s_store.rows.end())
+    return it->second.present ? &it->second : nullptr;
+  Bound q(kGet);
+  Row row;
+  if (Lookup(q, key)) {
+    row = RowOf(q.get());
+  } else if (s_store.failing) {
+    return nullptr;  // an error is not "no row": asked again next time
+  }
+  // Without a version to check against, the row serves this read only.
+  static Row unkept;
+  Row& out = keep ? s_store.rows.emplace(std::string(key), std::move(row)).first->second
+                  : (unkept = std::move(row));
+  return out.present ? &out : nullptr;
+}
+
+void Forget(std::string_view key) {
+  if (auto it = s_store.rows.find(key); it != s_store.rows.end()) s_store.rows.erase(it);
 }
 
 // Runs one write statement to completion; in autocommit mode that is one durable transaction.
@@ -242,8 +334,9 @@ bool Put(std::string_view key, const char* type, BindValue bindValue) {
   if (s_store.wrongTypeReported.find(key) == s_store.wrongTypeReported.end()) {
     Bound old(kGet);
     if (Lookup(old, key) && !TypeIs(old.get(), type))
-      ReportWrongType(old.get(), key, type, /*replacing=*/true);
+      ReportWrongType(RowOf(old.get()), key, type, /*replacing=*/true);
   }
+  Forget(key);
   Bound q(kSet);
   if (q) {
     q.Text(1, key);
@@ -616,30 +709,30 @@ void Prefs::Close() {
 
 namespace {
 
-// Steps to the row of `key`; false when there is none or its value is no `type` (reported).
-bool Fetch(Bound& q, std::string_view key, const char* type) {
-  if (!Lookup(q, key)) return false;
-  if (ValueFits(q.get(), type)) return true;
-  ReportWrongType(q.get(), key, type, /*replacing=*/false);
-  return false;
+// The row of `key`; nullptr when there is none or its value is no `type` (reported).
+const Row* Fetch(std::string_view key, const char* type) {
+  const Row* row = ReadRow(key);
+  if (row == nullptr || ValueFits(*row, type)) return row;
+  ReportWrongType(*row, key, type, /*replacing=*/false);
+  return nullptr;
 }
 
 }  // namespace
 
 int Prefs::GetInt(std::string_view key, int defaultValue) {
-  Bound q(kGet);
-  if (!Fetch(q, key, kTypeInt)) return defaultValue;
-  const sqlite3_int64 v = sqlite3_column_int64(q.get(), 1);
+  const Row* row = Fetch(key, kTypeInt);
+  if (row == nullptr) return defaultValue;
+  const sqlite3_int64 v = row->i;
   return v < INT_MIN || v > INT_MAX ? defaultValue : static_cast<int>(v);
 }
 
 float Prefs::GetFloat(std::string_view key, float defaultValue) {
-  Bound q(kGet);
-  if (!Fetch(q, key, kTypeFloat)) return defaultValue;
-  switch (sqlite3_column_type(q.get(), 1)) {
+  const Row* row = Fetch(key, kTypeFloat);
+  if (row == nullptr) return defaultValue;
+  switch (row->valueType) {
     case SQLITE_FLOAT:
     case SQLITE_INTEGER:
-      return static_cast<float>(sqlite3_column_double(q.get(), 1));
+      return static_cast<float>(row->d);
     case SQLITE_NULL:
       return std::numeric_limits<float>::quiet_NaN();  // SQLite stores a bound NaN as NULL
     default:
@@ -648,12 +741,8 @@ float Prefs::GetFloat(std::string_view key, float defaultValue) {
 }
 
 std::string Prefs::GetString(std::string_view key, std::string_view defaultValue) {
-  Bound q(kGet);
-  if (!Fetch(q, key, kTypeString)) return std::string(defaultValue);
-  const unsigned char* text = sqlite3_column_text(q.get(), 1);
-  if (text == nullptr) return std::string(defaultValue);
-  return std::string(reinterpret_cast<const char*>(text),
-                     static_cast<std::size_t>(sqlite3_column_bytes(q.get(), 1)));
+  const Row* row = Fetch(key, kTypeString);
+  return row == nullptr ? std::string(defaultValue) : row->text;
 }
 
 bool Prefs::SetInt(std::string_view key, int value) {
@@ -671,18 +760,17 @@ bool Prefs::SetString(std::string_view key, std::string_view value) {
   });
 }
 
-bool Prefs::HasKey(std::string_view key) {
-  Bound q(kHas);
-  return Lookup(q, key);
-}
+bool Prefs::HasKey(std::string_view key) { return ReadRow(key) != nullptr; }
 
 bool Prefs::DeleteKey(std::string_view key) {
+  Forget(key);
   Bound q(kDelete);
   if (q) q.Text(1, key);
   return Finish(q, "delete", key);
 }
 
 bool Prefs::DeleteAll() {
+  s_store.rows.clear();
   Bound q(kDeleteAll);
   return Finish(q, "delete", "*");
 }
@@ -713,6 +801,7 @@ Prefs::WriteGroup::~WriteGroup() {
     Log::Error(std::string("prefs: cannot commit a write group (") + sqlite3_errmsg(db) +
                "); none of its writes were kept");
   sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  s_store.rows.clear();  // rows read inside the group may be gone with it
   s_store.groupDoomed = false;
 }
 

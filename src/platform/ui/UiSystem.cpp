@@ -254,11 +254,12 @@ bool SameState(const UiDrawCommand& a, const UiDrawCommand& b) {
 void DrawPass(const OverlayContext& ctx) {
   State& s = S();
   if (s.live.empty()) return;
-  // Layout and the nodes pointer events hit are behaviour, headless too. Vertices are not:
-  // without GL the list is built only until it has found the glyph atlas plain quads borrow,
-  // so that lists built on demand batch as they do on screen.
-  UiSystem::Refresh();
+  // Layout and the nodes pointer events hit are behaviour, headless too, and the input phase
+  // lays out every frame before anything reads them. Vertices are not: without GL the list is
+  // built (and laid out for) only until it has found the glyph atlas plain quads borrow, so
+  // that lists built on demand batch as they do on screen.
   if (!ctx.gl && s.whiteAtlas) return;
+  UiSystem::Refresh();
   UiSystem::BuildDrawList(s.drawList);
   if (ctx.gl) UiRenderer::Draw(s.drawList, ctx.size, ctx.contextGeneration);
 }

@@ -1,6 +1,7 @@
 // The UI's frame work, module-internal: lays out every canvas, lists its graphics in draw order
 // with their screen quads and group state, answers raycasts and builds the draw list.
-// Refresh runs in the input phase (for the pointer) and again before drawing.
+// Refresh runs in the input phase (for the pointer) and again before drawing (headless, only
+// until the draw list has found its glyph atlas: nothing is drawn there).
 #pragma once
 
 #include <memory>

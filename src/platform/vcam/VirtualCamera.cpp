@@ -65,22 +65,40 @@ void VirtualCamera::UpdateCameraState(float deltaTime, float aspect, bool orthog
   s.lens = lens;
   s.aspect = aspect;
   s.orthographic = orthographic;
-  auto extend = [&](CameraStage stage) {
-    const auto& comps = gameObject->components();
-    for (std::size_t i = 0; i < comps.size(); ++i) {
-      auto* e = dynamic_cast<VirtualCameraExtension*>(comps[i].get());
-      if (e && e->isActiveAndEnabled()) e->PostStage(*this, stage, s, dt);
-    }
-  };
   if (body) body->Mutate(*this, s, dt);
-  extend(CameraStage::Body);
+  Extend(CameraStage::Body, s, dt);
   if (aim) aim->Mutate(*this, s, dt);
-  extend(CameraStage::Aim);
+  Extend(CameraStage::Aim, s, dt);
   if (noise) noise->Mutate(*this, s, dt);
-  extend(CameraStage::Noise);
-  extend(CameraStage::Finalize);
+  Extend(CameraStage::Noise, s, dt);
+  Extend(CameraStage::Finalize, s, dt);
   transform->SetPositionAndRotation(s.position, s.rotation);
   _state = s;
+}
+
+// Each extension in component order. One that adds or removes components from its hook sends
+// the rest of the pass back to walking the list as it is now.
+void VirtualCamera::Extend(CameraStage stage, CameraPose& s, float dt) {
+  const auto& comps = gameObject->components();
+  const std::uint32_t version = gameObject->componentsVersion();
+  if (_extOwner != gameObject || _extVersion != version) {
+    _extAt.clear();
+    for (std::size_t i = 0; i < comps.size(); ++i)
+      if (dynamic_cast<VirtualCameraExtension*>(comps[i].get()))
+        _extAt.push_back(static_cast<std::uint32_t>(i));
+    _extOwner = gameObject;
+    _extVersion = version;
+  }
+  std::size_t done = 0;
+  while (done < _extAt.size() && gameObject->componentsVersion() == version) {
+    auto* e = static_cast<VirtualCameraExtension*>(comps[_extAt[done++]].get());
+    if (e->isActiveAndEnabled()) e->PostStage(*this, stage, s, dt);
+  }
+  if (gameObject->componentsVersion() == version) return;
+  for (std::size_t i = done > 0 ? _extAt[done - 1] + 1 : 0; i < comps.size(); ++i) {
+    auto* e = dynamic_cast<VirtualCameraExtension*>(comps[i].get());
+    if (e && e->isActiveAndEnabled()) e->PostStage(*this, stage, s, dt);
+  }
 }
 
 void VirtualCamera::OnTargetObjectWarped(Transform* target, const Vector3& delta) {

@@ -57,7 +57,13 @@ class VirtualCamera : public Behaviour {
 
  private:
   void OwnStages();
+  void Extend(CameraStage stage, CameraPose& s, float dt);
   CameraPose _state;
+  // Where the extensions sit among the object's components, for the components version
+  // `_extVersion` of `_extOwner`: four passes a frame need not test every component each time.
+  std::vector<std::uint32_t> _extAt;
+  const GameObject* _extOwner = nullptr;
+  std::uint32_t _extVersion = 0;
 };
 
 }  // namespace aegis

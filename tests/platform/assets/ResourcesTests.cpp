@@ -49,6 +49,8 @@ TEST_F(AssetsTest, AssetsNamedByAnotherAreReadWhenFirstUsed) {
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->number, 7) << "read through the handle";
   EXPECT_EQ(log.Count(LogLevel::Error), 0u) << "Broken is named, not read yet";
+  EXPECT_TRUE(item->other.IsLive());
+  EXPECT_EQ(log.Count(LogLevel::Error), 0u) << "asking whether it is there does not read it";
   TestAsset* broken = Resources::Load<TestAsset>("Broken");  // a direct load reads it now
   ASSERT_NE(broken, nullptr);
   EXPECT_EQ(item->other.get(), broken);

@@ -333,6 +333,32 @@ TEST_F(AudioFiles, WavFileIsDecodedToTheMixerFormat) {
   EXPECT_FALSE(s->isPlaying());
 }
 
+TEST_F(AudioFiles, PcmAtTheMixerRateKeepsEverySampleExactly) {
+  // Mono is doubled into both channels, stereo copied; neither may lose a bit on the way. The
+  // long ones (a second and a half) get buffers of their own rather than from the heap.
+  for (int frames : {300, 70000}) {
+    for (int channels : {1, 2}) {
+      SCOPED_TRACE(std::to_string(frames) + " frames");
+      const fs::path file =
+          _dir / ("pcm" + std::to_string(channels) + "-" + std::to_string(frames) + ".wav");
+      WriteWav(file, kRate, channels, frames);
+      AudioClip* clip = AudioClip::LoadFile(file);
+      ASSERT_NE(clip, nullptr);
+      ASSERT_EQ(clip->samples(), frames);
+      const std::vector<float> data = clip->GetData();
+      ASSERT_EQ(data.size(), static_cast<std::size_t>(frames) * 2);
+      for (int f = 0; f < frames; ++f) {
+        for (int c = 0; c < 2; ++c) {
+          const int written = (f * channels + (channels == 2 ? c : 0)) * 37 & 0x3fff;
+          ASSERT_EQ(data[static_cast<std::size_t>(f * 2 + c)],
+                    static_cast<float>(written) / 32768.f)
+              << channels << " channel(s), frame " << f << ", channel " << c;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(AudioFiles, ClipAssetNamesItsSoundFile) {
   fs::create_directories(_dir / "Sounds" / "wav");
   WriteWav(_dir / "Sounds" / "wav" / "click.wav", 44100, 2, 4410);

@@ -393,6 +393,40 @@ TEST(CoreObjects, TransformsSeeEveryChangeUpTheHierarchy) {
   EXPECT_EQ(c->position(), Vector3(4, 0, 0));
 }
 
+// Matrices are built only when read, and a child at its parent's origin takes the parent's
+// position without one: whatever is read first after a change, every value must be current.
+TEST(CoreObjects, TransformMatricesFollowChangesWhateverIsReadFirst) {
+  testing::TestWorld world;
+  Transform* a = GameObject::Create("a")->transform;
+  Transform* b = GameObject::Create("b", a)->transform;  // at a's origin
+  Transform* c = GameObject::Create("c", b)->transform;
+  b->SetLocalRotation(Quaternion::Euler(10, 0, 30));
+  b->SetLocalScale({1, 2, 1});
+  c->SetLocalPosition({0.5f, 1, -2});
+  const auto expectAll = [&] {
+    const Matrix4x4 ma = Matrix4x4::TRS(a->localPosition(), a->localRotation(), a->localScale());
+    const Matrix4x4 mb = ma * Matrix4x4::TRS(Vector3::zero, b->localRotation(), b->localScale());
+    const Matrix4x4 mc = mb * Matrix4x4::TRS(c->localPosition(), c->localRotation(), Vector3::one);
+    EXPECT_EQ(b->position(), ma.MultiplyPoint3x4(Vector3::zero));
+    EXPECT_EQ(c->position(), mb.MultiplyPoint3x4(c->localPosition()));
+    EXPECT_EQ(c->localToWorldMatrix(), mc);
+    EXPECT_EQ(b->localToWorldMatrix(), mb);
+    EXPECT_EQ(a->localToWorldMatrix(), ma);
+  };
+  a->SetLocalScale({2, 1, 3});
+  a->SetPosition({1, 2, 3});
+  expectAll();
+  a->SetPosition({-4, 0, 1});
+  (void)c->position();  // builds b's matrix on the way
+  expectAll();
+  a->SetRotation(Quaternion::Euler(0, 45, 0));
+  (void)b->position();  // no matrix needed for it
+  expectAll();
+  a->SetRotation(Quaternion::Euler(0, -45, 5));
+  (void)c->localToWorldMatrix();
+  expectAll();
+}
+
 TEST(CoreObjects, DontDestroyOnLoadSurvivesSceneLoads) {
   testing::TestWorld world;
   SceneManager::RegisterScene("One", [](Scene&) {

@@ -213,6 +213,69 @@ TEST(PhysicsBodies, WritingTheTransformTeleportsAndKeepsVelocity) {
   EXPECT_NEAR(ball.rb->position().z, 0.2f, 1e-4f);
 }
 
+// A body with only trigger colliders is moved by the layer itself, with shortcuts for one that
+// flies unpushed and unturned; it must still move as Bullet moves a solid twin out of reach of
+// anything: pushed, falling, slowed, spinning, turned by MoveRotation, or placed with a turn.
+TEST(PhysicsBodies, TriggerBodiesMoveAsBulletMovesASolidTwin) {
+  struct Case {
+    const char* name;
+    bool gravity;
+    Vector3 velocity, spin, force;  // force: added every frame
+    float drag, angularDrag;
+    bool moveRotation;  // MoveRotation on frame 5
+    bool placeTurned;   // the transform turned by hand on frame 5
+  };
+  const Vector3 none = Vector3::zero;
+  const Case cases[] = {
+      // name, gravity, velocity, spin, force, drag, angularDrag, moveRotation, placeTurned
+      {"coasting", false, {3, 0, 1}, none, none, 0.f, 0.f, false, false},
+      {"falling", true, {2, 0, 0}, none, none, 0.f, 0.f, false, false},
+      {"pushed", false, none, none, {4, 0, 2}, 0.f, 0.f, false, false},
+      {"slowed", false, {5, 0, 0}, none, none, 1.5f, 0.f, false, false},
+      {"spinning", false, {1, 0, 0}, {0, 4, 1}, none, 0.f, 0.5f, false, false},
+      {"moveRotation", false, {2, 0, 0}, none, none, 0.f, 0.f, true, false},
+      {"placedTurned", false, {2, 0, 0}, none, none, 0.f, 0.f, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TestWorld world;
+    world.frameTime = 0.02f;
+    const Quaternion start = Quaternion::Euler(0, 30, 0);
+    const Quaternion turn = Quaternion::Euler(20, 70, 0);
+    struct Twin {
+      testing::Thing thing;
+      Vector3 origin;
+    };
+    Twin twins[2] = {{MakeThing("Light", {0, 5, 0}, BodyKind::Dynamic, c.gravity), {0, 5, 0}},
+                     {MakeThing("Solid", {0, 5, 20}, BodyKind::Dynamic, c.gravity), {0, 5, 20}}};
+    for (int i = 0; i < 2; ++i) {
+      Twin& t = twins[i];
+      AddSphere(t.thing.go, 0.2f, i == 0);
+      t.thing.go->transform->SetRotation(start);
+      t.thing.rb->SetDrag(c.drag);
+      t.thing.rb->SetAngularDrag(c.angularDrag);
+      t.thing.rb->SetVelocity(c.velocity);
+      t.thing.rb->SetAngularVelocity(c.spin);
+    }
+    for (int frame = 0; frame < 30; ++frame) {
+      for (Twin& t : twins) {
+        if (c.force != Vector3::zero) t.thing.rb->AddForce(c.force);
+        if (frame == 5 && c.moveRotation) t.thing.rb->MoveRotation(turn);
+        if (frame == 5 && c.placeTurned) t.thing.go->transform->SetRotation(turn);
+      }
+      world.Step();
+    }
+    const Transform* light = twins[0].thing.go->transform;
+    const Transform* solid = twins[1].thing.go->transform;
+    const Vector3 moved = light->position() - twins[0].origin;
+    const Vector3 expected = solid->position() - twins[1].origin;
+    EXPECT_LT((moved - expected).magnitude(), 1e-3f) << moved << " vs " << expected;
+    EXPECT_GT(expected.magnitude(), 0.1f);
+    EXPECT_LT(Quaternion::Angle(light->rotation(), solid->rotation()), 0.05f);
+    EXPECT_LT(Quaternion::Angle(twins[0].thing.rb->rotation(), light->rotation()), 0.05f);
+  }
+}
+
 TEST(PhysicsBodies, NestedBodiesMoveOnTheirOwn) {
   testing::TestWorld world;
   world.frameTime = 0.02f;

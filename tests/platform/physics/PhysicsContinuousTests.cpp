@@ -150,6 +150,46 @@ TEST(PhysicsContinuous, TrackedBulletsMeetOnlyThoseTheyTouch) {
   for (const auto& c : column) EXPECT_EQ(c.log->Count("enter"), 0) << c.go->GetName();
 }
 
+// A volley on a layer that ignores itself, packed so that its bullets overlap, and one body on
+// another layer flying through it: that one meets each bullet once, the bullets never meet each
+// other; when the second layer also ignores itself but meets the volley's, the same holds.
+TEST(PhysicsContinuous, AQuietVolleyMeetsOnlyWhatItsLayersMeet) {
+  for (const bool crossingIgnoresItself : {false, true}) {
+    SCOPED_TRACE(crossingIgnoresItself ? "two quiet layers" : "one quiet layer");
+    testing::TestWorld world;
+    world.frameTime = 0.02f;
+    Physics::IgnoreLayerCollision(9, 9);
+    Physics::IgnoreLayerCollision(10, 10, crossingIgnoresItself);
+    std::vector<testing::Thing> volley;
+    for (int i = 0; i < 8; ++i) {  // 0.3 m apart with radius 0.18: neighbours overlap
+      volley.push_back(
+          MakeThing("Volley" + std::to_string(i), {0.3f * i, 1, 0}, BodyKind::Dynamic));
+      volley.back().go->layer = 9;
+      AddSphere(volley.back().go, 0.18f, true);
+    }
+    auto far = MakeThing("Far", {0, 1, 30}, BodyKind::Dynamic);
+    far.go->layer = 9;
+    AddSphere(far.go, 0.18f, true);
+    auto crossing = MakeThing("Crossing", {1.05f, 1, -3}, BodyKind::Dynamic);
+    crossing.go->layer = crossingIgnoresItself ? 10 : 0;
+    AddSphere(crossing.go, 0.1f, true);
+    crossing.rb->SetVelocity({0, 0, 3});  // passes between Volley3 and Volley4, touching both
+    world.Step(100);
+
+    EXPECT_EQ(crossing.log->events, (std::vector<std::string>{"enter Volley3", "enter Volley4",
+                                                              "exit Volley3", "exit Volley4"}));
+    for (std::size_t i = 0; i < volley.size(); ++i) {
+      const auto& v = volley[i];
+      const int expected = i == 3 || i == 4 ? 1 : 0;
+      EXPECT_EQ(v.log->Count("enter"), expected) << v.go->GetName();
+      EXPECT_EQ(v.log->Count("enter Crossing"), expected) << v.go->GetName();
+    }
+    EXPECT_EQ(far.log->Count("enter"), 0);
+    Physics::IgnoreLayerCollision(9, 9, false);
+    Physics::IgnoreLayerCollision(10, 10, false);
+  }
+}
+
 // A still trigger body is moved by its transform or its MovePosition; either must show on the
 // other side after a step.
 TEST(PhysicsContinuous, StillTrackedBodyFollowsWhereItIsPlaced) {

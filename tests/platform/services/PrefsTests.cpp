@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/core/PlayerLoop.h"
 #include "platform/services/DataFolder.h"
 #include "platform/services/Prefs.h"
 
@@ -390,6 +391,66 @@ TEST_F(PrefsTest, ClosingWithAGroupOpenRollsItBack) {
   Prefs::Close();
   ASSERT_TRUE(Prefs::Open(_dir));
   EXPECT_EQ(Prefs::GetInt("l"), 3);
+}
+
+// Reads are answered from memory once made; they must still follow every change to the file.
+TEST_F(PrefsTest, ReadsFollowAnotherConnectionsWritesAndARolledBackGroup) {
+  ASSERT_TRUE(Prefs::Open(_dir));
+  Prefs::SetInt("coins", 5);
+  EXPECT_EQ(Prefs::GetInt("coins"), 5);
+  EXPECT_EQ(Prefs::GetString("name", "none"), "none");
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(DbFile().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other,
+                         "INSERT OR REPLACE INTO prefs(key, type, value) VALUES"
+                         "('coins', 'int', 9), ('name', 'string', 'Ann')",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK)
+      << sqlite3_errmsg(other);
+  sqlite3_close(other);
+  EXPECT_EQ(Prefs::GetInt("coins"), 9);
+  EXPECT_EQ(Prefs::GetString("name", "none"), "Ann");
+
+  try {
+    Prefs::WriteGroup group;
+    Prefs::SetInt("coins", 12);
+    EXPECT_EQ(Prefs::GetInt("coins"), 12);
+    throw std::runtime_error("abandoned");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_EQ(Prefs::GetInt("coins"), 9) << "the group's write went with it";
+}
+
+// Inside a frame the store's version is checked once: another process's commit made during a
+// frame shows from the next frame on; our own writes show at once.
+TEST_F(PrefsTest, AnotherConnectionsCommitInAFrameShowsFromTheNextFrame) {
+  ASSERT_TRUE(Prefs::Open(_dir));
+  Prefs::SetInt("coins", 1);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(DbFile().c_str(), &other), SQLITE_OK);
+  auto commit = [other](int coins) {
+    const std::string sql =
+        "INSERT OR REPLACE INTO prefs(key, type, value) VALUES('coins', 'int', " +
+        std::to_string(coins) + ")";
+    ASSERT_EQ(sqlite3_exec(other, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  };
+  std::vector<int> seen;
+  const int hook = PlayerLoop::AddHook(LoopPhase::PreLateUpdate, [&](float) {
+    seen.push_back(Prefs::GetInt("coins"));
+    if (seen.size() == 1) commit(2);
+    seen.push_back(Prefs::GetInt("coins"));
+    if (seen.size() == 2) {
+      Prefs::SetInt("coins", 3);
+      seen.push_back(Prefs::GetInt("coins"));
+    }
+  });
+  PlayerLoop::RunFrame(1.f / 60.f);
+  commit(4);
+  EXPECT_EQ(Prefs::GetInt("coins"), 4) << "between frames every read checks";
+  PlayerLoop::RunFrame(1.f / 60.f);
+  PlayerLoop::RemoveHook(hook);
+  sqlite3_close(other);
+  EXPECT_EQ(seen, (std::vector<int>{1, 1, 3, 4, 4}));
 }
 
 TEST_F(PrefsTest, TwoProcessesWritingAtOnceLoseNothing) {

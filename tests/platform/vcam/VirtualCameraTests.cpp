@@ -29,6 +29,14 @@ class LockY : public VirtualCameraExtension {
   }
 };
 
+// Adds a LockY to its object from its first hook.
+class AddsLock : public VirtualCameraExtension {
+ public:
+  void PostStage(VirtualCamera& v, CameraStage, CameraPose&, float) override {
+    if (!v.gameObject->GetComponent<LockY>()) v.gameObject->AddComponent<LockY>();
+  }
+};
+
 class VCamTest : public ::testing::Test {
  protected:
   VCamTest() {
@@ -133,6 +141,18 @@ TEST_F(VCamTest, ExtensionAdjustsThePoseBetweenBodyAndAim) {
   world.Step();
   EXPECT_EQ(Shown(), Vector3(3, 5, -6));
   EXPECT_EQ(lock->seen.size(), 4u);
+}
+
+TEST_F(VCamTest, AnExtensionAddedByAnotherHearsTheSameStage) {
+  VirtualCamera* v = Make("Still", 10);
+  v->gameObject->AddComponent<AddsLock>();
+  world.Step();
+  LockY* lock = v->gameObject->GetComponent<LockY>();
+  ASSERT_NE(lock, nullptr);
+  EXPECT_EQ(lock->seen, (std::vector<CameraStage>{CameraStage::Body, CameraStage::Aim,
+                                                  CameraStage::Noise, CameraStage::Finalize}));
+  world.Step();
+  EXPECT_EQ(lock->seen.size(), 8u);
 }
 
 TEST_F(VCamTest, FramingPutsTheTargetOnItsScreenPointAndWarpsSkipDamping) {
