@@ -42,6 +42,7 @@ void ObjectTable::Unregister(Object* o) {
   if (++s.generation == 0) s.generation = 1;  // 0 means "never set" in a handle
   FreeSlots().push_back(o->_slot);
   --g_live;
+  ++_releases;
 }
 
 std::size_t ObjectTable::LiveCount() { return g_live; }

@@ -76,6 +76,9 @@ class ObjectTable {
   };
   static void Register(Object* o);
   static void Unregister(Object* o);
+  // Counts objects gone from the table: while it holds, every pointer taken since still lives
+  // and is still the object it was (caches keyed by pointers rely on this).
+  static std::uint64_t Releases() { return _releases; }
   static Object* Resolve(std::uint32_t slot, std::uint32_t generation) {
     const auto& s = Slots()[slot];
     if (s.generation != generation) return nullptr;
@@ -88,6 +91,7 @@ class ObjectTable {
   static void SetPending(Object* o, bool pending);
   static void SetCompleter(void (*complete)(Object*));
   static Object* Complete(std::uint32_t slot);
+  static inline std::uint64_t _releases = 0;
   // Inline: every handle read goes through here.
   static std::vector<Slot>& Slots() {
     // Slot 0 is never handed out, so a zeroed handle can never resolve.

@@ -27,6 +27,8 @@ class MeshRenderer : public Renderer {
   BOOST_DESCRIBE_CLASS(MeshRenderer, (Renderer), (), (), ())
 
   void Awake() override;
+  // The filter found last time, without looking again (nullptr when none was found yet).
+  MeshFilter* _FoundFilter() const { return _filter.get(); }
 
  private:
   Mesh* FindMesh() const;

@@ -1,6 +1,7 @@
 #include "platform/render/RenderPlan.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderInternal.h"
@@ -194,6 +196,17 @@ void AddArray(std::vector<std::uint32_t>& out, const std::vector<T>& v) {
 }
 }  // namespace
 
+namespace {
+template <class T>
+std::uint64_t Bits(const Ref<T>& handle) {
+  return std::bit_cast<std::uint64_t>(handle);
+}
+
+std::int32_t PrimitiveOf(const MeshFilter* f) {
+  return f->primitive ? static_cast<std::int32_t>(*f->primitive) : -1;
+}
+}  // namespace
+
 void Planner::KeyOf(Renderer* r, RendererKey& k) {
   const Material* m = r->drawnMaterial();
   k.renderer = r;
@@ -205,18 +218,60 @@ void Planner::KeyOf(Renderer* r, RendererKey& k) {
   k.sortingOrder = r->sortingOrder;
   k.castShadows = r->castShadows;
   k.receiveShadows = r->receiveShadows;
+  k.transform = r->transform;
+  k.gameObject = r->gameObject;
+  k.instance = r->_Instance();
+  k.sharedMaterial = Bits(r->sharedMaterial);
+  k.filter = nullptr;
+  k.sharedMesh = 0;
+  k.primitive = -1;
   k.mesh = nullptr;
   k.meshVersion = k.meshIndices = 0;
   k.meshId = 0;
+  if (r->_kind != Renderer::Kind::Mesh) {
+    ContentOf(r);
+    return;
+  }
+  const auto* mr = static_cast<const MeshRenderer*>(r);
+  const Mesh* mesh = mr->mesh();
+  if (const MeshFilter* f = mr->_FoundFilter()) {
+    k.filter = f;
+    k.sharedMesh = Bits(f->sharedMesh);
+    k.primitive = PrimitiveOf(f);
+  }
+  if (mesh) {
+    k.mesh = mesh;
+    k.meshId = mesh->GetInstanceID();
+    k.meshVersion = mesh->version();
+    k.meshIndices = static_cast<std::uint32_t>(mesh->indices.size());
+  }
+}
+
+bool Planner::StillMatches(const RendererKey& k) {
+  const Renderer* r = k.renderer;
+  if (r->_Instance() != k.instance || Bits(r->sharedMaterial) != k.sharedMaterial ||
+      r->sortingOrder != k.sortingOrder || r->castShadows != k.castShadows ||
+      r->receiveShadows != k.receiveShadows || k.gameObject->layer != k.layer ||
+      k.transform->changeVersion() != k.transformVersion ||
+      k.material->_DrawVersion(_stamp) != k.materialVersion)
+    return false;
+  if (r->_kind != Renderer::Kind::Mesh) {
+    ContentOf(r);
+    return true;
+  }
+  const MeshFilter* f = k.filter;
+  if (!f) {  // the mesh is looked up on the object each time: so is the key
+    RendererKey now;
+    KeyOf(const_cast<Renderer*>(r), now);
+    return now == k;
+  }
+  if (Bits(f->sharedMesh) != k.sharedMesh || PrimitiveOf(f) != k.primitive) return false;
+  const Mesh* mesh = k.mesh;
+  return !mesh || (mesh->version() == k.meshVersion && mesh->indices.size() == k.meshIndices);
+}
+
+void Planner::ContentOf(const Renderer* r) {
   switch (r->_kind) {
-    case Renderer::Kind::Mesh:
-      if (const Mesh* mesh = static_cast<MeshRenderer*>(r)->mesh()) {
-        k.mesh = mesh;
-        k.meshId = mesh->GetInstanceID();
-        k.meshVersion = mesh->version();
-        k.meshIndices = static_cast<std::uint32_t>(mesh->indices.size());
-      }
-      return;
     case Renderer::Kind::Trail: {
       const auto* t = static_cast<const TrailRenderer*>(r);
       _content.push_back(t->_drawVersion);
@@ -253,6 +308,7 @@ void Planner::KeyOf(Renderer* r, RendererKey& k) {
       return;
     }
     case Renderer::Kind::None:
+    case Renderer::Kind::Mesh:
       return;
   }
 }
@@ -269,17 +325,33 @@ void Planner::Build(Camera* cam, bool batching, float now, int shadowMapSize, Ca
   bool same = out.generation != 0 && std::memcmp(&in, &out.inputs, sizeof in) == 0 &&
               out.renderersVersion == world.renderersVersion &&
               (!out.usesTime || out.builtAt == now) && out.keys.size() == n;
+  const std::uint64_t releases = ObjectTable::Releases();
+  if (same && out.releases == releases) {
+    // Nothing died since the keys were made: their parts are read where they were found.
+    for (const RendererKey& k : out.keys)
+      if (!StillMatches(k)) {
+        same = false;
+        break;
+      }
+    if (same && _content == out.content) {
+      for (Renderer* r : out.visible) r->_visibleNow = true;
+      return;
+    }
+    same = false;
+    _content.clear();
+  }
   for (std::size_t i = 0; i < n; ++i) {
     KeyOf(world.renderers[i], _keys[i]);
     same = same && _keys[i] == out.keys[i];
   }
+  out.keys.swap(_keys);  // the same, or the plan is built from these
+  out.releases = releases;
   if (same && _content == out.content) {
     for (Renderer* r : out.visible) r->_visibleNow = true;
     return;
   }
   out.inputs = in;
   out.renderersVersion = world.renderersVersion;
-  out.keys.swap(_keys);
   out.content.swap(_content);
   out.builtAt = now;
   out.usesTime = false;

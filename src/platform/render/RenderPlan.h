@@ -13,7 +13,10 @@
 namespace aegis {
 
 class Camera;
+class GameObject;
 class Mesh;
+class MeshFilter;
+class Transform;
 class Renderer;
 class Texture2D;
 
@@ -90,6 +93,14 @@ struct RendererKey {
   std::int32_t materialId = 0, meshId = 0;
   std::int32_t layer = 0, sortingOrder = 0;
   bool castShadows = false, receiveShadows = false;
+  // Where each part was found, so that while no object has died a later frame can read the
+  // parts straight (side by side, none waiting on another) instead of looking them up again.
+  const Transform* transform = nullptr;
+  const GameObject* gameObject = nullptr;
+  const MeshFilter* filter = nullptr;  // a mesh renderer's; nullptr: looked up each time
+  const Material* instance = nullptr;
+  std::uint64_t sharedMaterial = 0, sharedMesh = 0;  // the handles' bits
+  std::int32_t primitive = -1;
   friend bool operator==(const RendererKey&, const RendererKey&) = default;
 };
 
@@ -128,6 +139,7 @@ struct CameraPlan {
   // What the plan was built from: a frame with the same inputs draws the same plan.
   PlanInputs inputs{};
   std::uint32_t renderersVersion = 0;
+  std::uint64_t releases = 0;          // the object table's count when the keys were made
   std::vector<RendererKey> keys;       // one per live renderer, in the world's order
   std::vector<std::uint32_t> content;  // what trails, lines and particles drew from
   std::vector<Renderer*> visible;      // the renderers this camera saw
@@ -162,6 +174,11 @@ class Planner {
   // from `plan` (when `plan` is given), true when all of them match.
   bool KeysMatch(const CameraPlan* plan);
   void KeyOf(Renderer* r, RendererKey& key);
+  // What trails, lines and particles drew from, appended to `_content`.
+  void ContentOf(const Renderer* r);
+  // Whether `key` still describes its renderer, read from the parts it points at; only sound
+  // while no object has died since the key was made.
+  bool StillMatches(const RendererKey& key);
   void BuildShadows(Camera* camera, CameraPlan& out, const Bounds& receivers, int mapSize);
   // Writes the items' instances grouped by mesh and state (first-seen order), one batch per
   // group, or one per item without batching.

@@ -34,6 +34,7 @@ class Renderer : public Behaviour {
     return _DefaultMaterial();
   }
   bool hasMaterialInstance() const { return _instance != nullptr; }
+  const Material* _Instance() const { return _instance.get(); }
 
   // Seen by at least one camera in the latest rendered frame. Headless, while no component
   // listens for visibility, frames are not culled and this asks the cameras as they are now.

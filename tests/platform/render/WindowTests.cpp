@@ -372,7 +372,8 @@ TEST_F(RenderWindow, AKeptFrameShowsEveryChangeInTheNextOne) {
     std::function<void()> apply;
     float x, z;  // where to look, in world units on the ground
     Color want;
-    bool step = false;  // through a whole frame (trails sample there), not a bare redraw
+    bool step = false;    // through a whole frame (trails sample there), not a bare redraw
+    bool unlike = false;  // the pixel must no longer show `want`
   };
   const Row rows[] = {
       {"nothing yet", [] {}, -1, 0, red, true},
@@ -393,6 +394,9 @@ TEST_F(RenderWindow, AKeptFrameShowsEveryChangeInTheNextOne) {
       {"a sphere for the cube (a corner)",
        [&] { box->GetComponent<MeshFilter>()->primitive = PrimitiveType::Sphere; }, 0.58f, 0.58f,
        black},
+      {"a mesh asset over the primitive",
+       [&] { box->GetComponent<MeshFilter>()->SetMesh(Mesh::GetPrimitive(PrimitiveType::Cube)); },
+       0.58f, 0.58f, Color::white},
       {"a layer the camera skips",
        [&] {
          box->gameObject->layer = 5;
@@ -400,6 +404,16 @@ TEST_F(RenderWindow, AKeptFrameShowsEveryChangeInTheNextOne) {
        },
        1, 1, black},
       {"back on a drawn layer", [&] { box->gameObject->layer = 0; }, 1, 1, Color::white},
+      {"a shared material again", [&] { box->SetMaterial(paint); }, 1, 1, green},
+      // Its handle reads as empty now and the default draws, though nothing on the box changed.
+      {"that material destroyed", [&] { Object::DestroyImmediate(paint); }, 1, 1, green, false,
+       true},
+      {"a live one again",
+       [&] {
+         other->color = Color::white;
+         box->SetMaterial(other);
+       },
+       1, 1, Color::white},
       // Where the box now shows, the old frame had ground.
       {"the camera moved",
        [&] {
@@ -421,7 +435,10 @@ TEST_F(RenderWindow, AKeptFrameShowsEveryChangeInTheNextOne) {
     const Image img = Capture("kept.png", !r.step);
     ASSERT_FALSE(img.rgb.empty());
     const auto [px, py] = Pixel(r.x - camAt.x, r.z - camAt.z);
-    EXPECT_LT(Gap(img.At(px, py), r.want), 3.f / 255.f) << r.change << ": " << img.At(px, py);
+    if (r.unlike)
+      EXPECT_GT(Gap(img.At(px, py), r.want), 0.1f) << r.change << ": " << img.At(px, py);
+    else
+      EXPECT_LT(Gap(img.At(px, py), r.want), 3.f / 255.f) << r.change << ": " << img.At(px, py);
   }
 }
 
