@@ -109,7 +109,7 @@ class Transform final : public Component {
   // A dirty transform's whole subtree is dirty: marking stops at dirty children.
   mutable bool _dirty = true;
   mutable bool _matrixDirty = true;  // position, rotation and scale are current, the matrix not
-  mutable bool _listed = false;       // in the parent's _cleanChildren
+  mutable bool _listed = false;      // in the parent's _cleanChildren
   mutable Vector3 _position;
   std::uint32_t _versionCleared = 0;
   std::vector<Transform*> _children;
