@@ -142,7 +142,11 @@ void DestroyGameObjectNow(GameObject* root) {
       if (auto* b = dynamic_cast<Behaviour*>(c)) DelayedCalls::CancelAll(b);
     }
   }
-  root->transform->_UnlinkFromParent();
+  if (Transform* p = root->transform->parent()) {
+    // Unlink without the re-parenting work: the object is going away.
+    auto& sib = const_cast<std::vector<Transform*>&>(p->children());
+    sib.erase(std::find(sib.begin(), sib.end(), root->transform));
+  }
   for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
     GameObject* g = *it;
     g->_scene->_Remove(g);  // the returned owner frees it here

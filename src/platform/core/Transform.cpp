@@ -19,12 +19,7 @@ void Transform::MarkSubtreeDirty() {
   // everything is dirty already.
   if (_dirty) return;
   _dirty = true;
-  // Every clean child is listed: UpdateWorld lists it when it cleans it.
-  for (Transform* c : _cleanChildren) {
-    c->_listed = false;
-    c->MarkSubtreeDirty();
-  }
-  _cleanChildren.clear();
+  for (Transform* c : _children) c->MarkSubtreeDirty();
 }
 
 void Transform::UpdateWorld() const {
@@ -40,10 +35,6 @@ void Transform::UpdateWorld() const {
     else
       _position = _parent->localToWorldMatrix().MultiplyPoint3x4(_localPosition);
     _worldVersion = _parent->_worldVersion + _ownVersion;
-    if (!_listed) {
-      _listed = true;
-      _parent->_cleanChildren.push_back(const_cast<Transform*>(this));
-    }
   } else {
     _rotation = _localRotation;
     _scale = _localScale;
@@ -191,7 +182,10 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     ws = lossyScale();
   }
   const std::uint32_t oldVersion = changeVersion();
-  _UnlinkFromParent();
+  if (_parent) {
+    auto& sib = _parent->_children;
+    sib.erase(std::find(sib.begin(), sib.end(), this));
+  }
   _parent = parent;
   if (parent) parent->_children.push_back(this);
   // The world version sums the own versions up the hierarchy: pick this one's so that the sum
@@ -272,18 +266,6 @@ void Transform::SetSiblingIndex(int index) {
 
 void Transform::SetAsLastSibling() {
   if (_parent) SetSiblingIndex(static_cast<int>(_parent->_children.size()));
-}
-
-void Transform::_UnlinkFromParent() {
-  if (!_parent) return;
-  auto& sib = _parent->_children;
-  sib.erase(std::find(sib.begin(), sib.end(), this));
-  if (_listed) {
-    auto& clean = _parent->_cleanChildren;
-    clean.erase(std::find(clean.begin(), clean.end(), this));
-    _listed = false;
-  }
-  _parent = nullptr;
 }
 
 void Transform::DetachChildren() {

@@ -75,8 +75,6 @@ class Transform final : public Component {
   void SetAsFirstSibling() { SetSiblingIndex(0); }
   void SetAsLastSibling();
   void DetachChildren();
-  // Leaves the parent's lists without the re-parenting work (the object is being destroyed).
-  void _UnlinkFromParent();
 
   // True after any change of the world placement since it was last cleared.
   bool hasChanged() const { return changeVersion() != _versionCleared; }
@@ -98,10 +96,7 @@ class Transform final : public Component {
   // Laid out so that marking a subtree, reading a version and reading a clean position touch
   // one cache line of each transform (the first after the component's own fields).
   Transform* _parent = nullptr;
-  // Children cleaned since this one was last marked (some may have gone dirty on their own
-  // since): marking visits only these, not children nobody read since (a bullet's inactive
-  // trail, a model holder no camera draws).
-  mutable std::vector<Transform*> _cleanChildren;
+  std::vector<Transform*> _children;
   // Own changes; the world version is the sum of these up the hierarchy, so a change never has
   // to visit the subtree to renumber it.
   std::uint32_t _ownVersion = 0;
@@ -109,10 +104,8 @@ class Transform final : public Component {
   // A dirty transform's whole subtree is dirty: marking stops at dirty children.
   mutable bool _dirty = true;
   mutable bool _matrixDirty = true;  // position, rotation and scale are current, the matrix not
-  mutable bool _listed = false;      // in the parent's _cleanChildren
   mutable Vector3 _position;
   std::uint32_t _versionCleared = 0;
-  std::vector<Transform*> _children;
 
   Vector3 _localPosition = Vector3::zero;
   Quaternion _localRotation = Quaternion::identity;

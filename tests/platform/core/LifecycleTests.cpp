@@ -395,9 +395,8 @@ TEST(CoreObjects, TransformsSeeEveryChangeUpTheHierarchy) {
 
 // Matrices are built only when read, and a child at its parent's origin takes the parent's
 
-// A parent marks only the children read since its last change: one that was read and then left
-// (moved under another parent, destroyed) must drop out of that, and one that comes back must
-// be seen again.
+// A child that was read and then left (moved under another parent, destroyed) follows only its
+// new parent, and one that comes back follows the old one again.
 TEST(CoreObjects, TransformsForgetChildrenThatLeave) {
   testing::TestWorld world;
   Transform* a = GameObject::Create("a")->transform;
