@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "platform/render/Renderer.h"
@@ -17,25 +18,6 @@ class TrailRenderer : public Renderer {
     castShadows = false;
     receiveShadows = false;
   }
-
-  float time = 5.f;  // seconds a point lives
-  float startWidth = 1.f;
-  float endWidth = 0.f;
-  float widthMultiplier = 1.f;
-  Color startColor = Color::white;
-  Color endColor{1.f, 1.f, 1.f, 0.f};
-  float minVertexDistance = 0.1f;  // a new point once the object moved this far
-  bool emitting = true;            // false: no new points; the trail still fades
-  bool autodestruct = false;       // destroy the object once the trail has faded
-
-  // Drops every point (use after teleporting a pooled object).
-  void Clear() {
-    _points.clear();
-    _boundsStale = true;
-    ++_drawVersion;
-  }
-  int positionCount() const { return static_cast<int>(_points.size()); }
-  Vector3 GetPosition(int index) const;
 
   struct Point {
     Vector3 position;
@@ -53,17 +35,18 @@ class TrailRenderer : public Renderer {
     const Point& front() const { return (*this)[0]; }
     const Point& back() const { return (*this)[_size - 1]; }
     void pop_front() {
-      _first = (_first + 1) & (_ring.size() - 1);
+      _first = (_first + 1) & Mask();
       --_size;
     }
     void push_back(const Point& p) {
       if (_size == _ring.size()) Grow();
-      _ring[(_first + _size) & (_ring.size() - 1)] = p;
+      _ring[(_first + _size) & Mask()] = p;
       ++_size;
     }
     void clear() { _first = _size = 0; }
 
    private:
+    std::uint32_t Mask() const { return static_cast<std::uint32_t>(_ring.size() - 1); }
     void Grow() {
       std::vector<Point> ring(std::max<std::size_t>(16, _ring.size() * 2));  // a power of two
       for (std::size_t i = 0; i < _size; ++i) ring[i] = (*this)[i];
@@ -71,8 +54,41 @@ class TrailRenderer : public Renderer {
       _first = 0;
     }
     std::vector<Point> _ring;
-    std::size_t _first = 0, _size = 0;
+    // 32-bit: the ring, the head and the sampled settings share one cache line.
+    std::uint32_t _first = 0, _size = 0;
   };
+  // What each frame's sample reads and writes comes first, on one cache line: every bullet
+  // has a trail.
+  float time = 5.f;                // seconds a point lives
+  float minVertexDistance = 0.1f;  // a new point once the object moved this far
+  bool emitting = true;            // false: no new points; the trail still fades
+  bool autodestruct = false;       // destroy the object once the trail has faded
+
+ private:
+  mutable bool _boundsStale = true;
+  Points _points;
+  // Worked out when asked (culling), from the head of the last sample: headless frames and
+  // culled-away cameras never ask.
+  Vector3 _head;
+
+ public:
+  // Moves on with every sample and clear (what the ribbon is drawn from).
+  std::uint32_t _drawVersion = 0;
+  float startWidth = 1.f;
+  float endWidth = 0.f;
+  float widthMultiplier = 1.f;
+  Color startColor = Color::white;
+  Color endColor{1.f, 1.f, 1.f, 0.f};
+
+  // Drops every point (use after teleporting a pooled object).
+  void Clear() {
+    _points.clear();
+    _boundsStale = true;
+    ++_drawVersion;
+  }
+  int positionCount() const { return static_cast<int>(_points.size()); }
+  Vector3 GetPosition(int index) const;
+
   // The head (the object's current position) is not in the list.
   const Points& points() const { return _points; }
   Bounds bounds() const override;
@@ -85,17 +101,10 @@ class TrailRenderer : public Renderer {
 
   // Samples the object's position once per frame (engine).
   void _Sample(float now);
-  // Moves on with every sample and clear (what the ribbon is drawn from).
-  std::uint32_t _drawVersion = 0;
   void _OnLiveChanged(bool live) override;
 
  private:
-  Points _points;
-  // Worked out when asked (culling), from the head of the last sample: headless frames and
-  // culled-away cameras never ask.
-  Vector3 _head;
   mutable Bounds _bounds;
-  mutable bool _boundsStale = true;
 };
 
 }  // namespace aegis

@@ -394,6 +394,28 @@ TEST(CoreObjects, TransformsSeeEveryChangeUpTheHierarchy) {
 }
 
 // Matrices are built only when read, and a child at its parent's origin takes the parent's
+
+// A child that was read and then left (moved under another parent, destroyed) follows only its
+// new parent, and one that comes back follows the old one again.
+TEST(CoreObjects, TransformsForgetChildrenThatLeave) {
+  testing::TestWorld world;
+  Transform* a = GameObject::Create("a")->transform;
+  Transform* other = GameObject::Create("other")->transform;
+  Transform* b = GameObject::Create("b", a)->transform;
+  GameObject* gone = GameObject::Create("gone", a);
+  (void)b->position();
+  (void)gone->transform->position();
+  Object::DestroyImmediate(gone);
+  b->SetParent(other, false);
+  a->SetPosition({1, 0, 0});  // neither may be visited now
+  EXPECT_EQ(b->position(), Vector3::zero);
+  other->SetPosition({5, 0, 0});
+  EXPECT_EQ(b->position(), Vector3(5, 0, 0));
+  b->SetParent(a, false);
+  EXPECT_EQ(b->position(), Vector3(1, 0, 0));
+  a->SetPosition({2, 0, 0});
+  EXPECT_EQ(b->position(), Vector3(2, 0, 0));
+}
 // position without one: whatever is read first after a change, every value must be current.
 TEST(CoreObjects, TransformMatricesFollowChangesWhateverIsReadFirst) {
   testing::TestWorld world;
