@@ -67,8 +67,22 @@ SystemState& S() {
   return s;
 }
 
+// Materials and meshes made at run time, kept until the engine resets. One may be destroyed
+// sooner (Object::DestroyImmediate deletes a loose object): its handle tells, and it is not
+// deleted twice.
+struct OwnedObject {
+  std::unique_ptr<Object> object;
+  Ref<Object> handle;
+  OwnedObject(std::unique_ptr<Object> o) : object(std::move(o)), handle(object.get()) {}
+  OwnedObject(OwnedObject&&) = default;
+  OwnedObject& operator=(OwnedObject&&) = default;
+  ~OwnedObject() {
+    if (object && !handle.IsLive()) (void)object.release();
+  }
+};
+
 struct ResetStore {
-  std::vector<std::unique_ptr<Object>> objects;
+  std::vector<OwnedObject> objects;
   std::uint32_t particleSeeds = 0;
 };
 
@@ -258,8 +272,8 @@ void QueueVisibilityChange(Renderer* r) {
 
 Object* OwnObjectUntilReset(std::unique_ptr<Object> obj) {
   EnsureHooks();
-  Store().objects.push_back(std::move(obj));
-  return Store().objects.back().get();
+  Store().objects.emplace_back(std::move(obj));
+  return Store().objects.back().object.get();
 }
 
 std::uint32_t NextParticleSeed() {
