@@ -402,10 +402,10 @@ bool GLDevice::Impl::MakeTargets(PixelSize out, int wantSamples) {
     s.width = std::max(1, static_cast<int>(static_cast<float>(out.width) * renderScale + 0.5f));
     s.height = std::max(1, static_cast<int>(static_cast<float>(out.height) * renderScale + 0.5f));
   }
-  auto colorTexture = [&](GLuint& tex) {
+  auto colorTexture = [](GLuint& tex, PixelSize size) {
     glGenTextures(1, &tex);
     glBindTexture(GL_TEXTURE_2D, tex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, s.width, s.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.width, size.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -423,7 +423,7 @@ bool GLDevice::Impl::MakeTargets(PixelSize out, int wantSamples) {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColorRb);
   } else {
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, s.width, s.height);
-    colorTexture(sceneColorTex);
+    colorTexture(sceneColorTex, s);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColorTex, 0);
   }
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepthRb);
@@ -431,19 +431,14 @@ bool GLDevice::Impl::MakeTargets(PixelSize out, int wantSamples) {
   if (ok && wantSamples > 0) {
     glGenFramebuffers(1, &resolveFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
-    colorTexture(resolveTex);
+    colorTexture(resolveTex, s);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveTex, 0);
     ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   }
   if (ok && (s.width != out.width || s.height != out.height)) {
     glGenFramebuffers(1, &overlayFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, overlayFbo);
-    glGenTextures(1, &overlayTex);
-    glBindTexture(GL_TEXTURE_2D, overlayTex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, out.width, out.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    colorTexture(overlayTex, out);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, overlayTex, 0);
     ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   }

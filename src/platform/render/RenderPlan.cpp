@@ -194,6 +194,15 @@ void AddArray(std::vector<std::uint32_t>& out, const std::vector<T>& v) {
   out.push_back(static_cast<std::uint32_t>(v.size()));
   for (const T& x : v) AddWords(out, x);
 }
+// The widths and colours trails and lines share.
+template <class R>
+void AddRibbonLook(std::vector<std::uint32_t>& out, const R& r) {
+  AddWords(out, r.startWidth);
+  AddWords(out, r.endWidth);
+  AddWords(out, r.widthMultiplier);
+  AddWords(out, r.startColor);
+  AddWords(out, r.endColor);
+}
 }  // namespace
 
 namespace {
@@ -276,22 +285,14 @@ void Planner::ContentOf(const Renderer* r) {
       const auto* t = static_cast<const TrailRenderer*>(r);
       _content.push_back(t->_drawVersion);
       AddWords(_content, t->time);
-      AddWords(_content, t->startWidth);
-      AddWords(_content, t->endWidth);
-      AddWords(_content, t->widthMultiplier);
-      AddWords(_content, t->startColor);
-      AddWords(_content, t->endColor);
+      AddRibbonLook(_content, *t);
       _content.push_back(t->emitting);
       return;
     }
     case Renderer::Kind::Line: {
       const auto* l = static_cast<const LineRenderer*>(r);
       AddArray(_content, l->positions);
-      AddWords(_content, l->startWidth);
-      AddWords(_content, l->endWidth);
-      AddWords(_content, l->widthMultiplier);
-      AddWords(_content, l->startColor);
-      AddWords(_content, l->endColor);
+      AddRibbonLook(_content, *l);
       _content.push_back(l->loop | l->useWorldSpace << 1);
       return;
     }
