@@ -5,11 +5,21 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 namespace aegis::media {
+
+// Little-endian fields of binary files (sound files are little-endian).
+inline std::uint32_t LE32(const unsigned char* p) {
+  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
+         std::uint32_t{p[3]} << 24;
+}
+inline std::uint16_t LE16(const unsigned char* p) {
+  return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+}
 
 // The table directory and every table the rasteriser reads (head, maxp, loca, glyf, cmap, hhea,
 // hmtx, kern, GPOS) lie inside the file, and the glyph locations inside glyf.

@@ -105,12 +105,6 @@ void FreeChunk(Mix_Chunk* c, bool mixerOpen) {
   }
 }
 
-std::uint32_t Le32(const unsigned char* p) {
-  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
-         std::uint32_t{p[3]} << 24;
-}
-std::uint16_t Le16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
-
 // A plain 16-bit PCM WAVE file already at the mixer's rate, mono or in the mixer's channels,
 // copied straight into a chunk (mono doubled). The general converter goes through floats and
 // costs a music loop tens of milliseconds; nullptr leaves the file to it. `d` passed CheckWav.
@@ -118,13 +112,13 @@ Mix_Chunk* CopyPcm16(const unsigned char* d, std::size_t size, const MixFormat& 
   if (m.format != AUDIO_S16LSB || m.channels < 1) return nullptr;
   int channels = 0;
   for (std::size_t at = 12; at + 8 <= size;) {
-    const std::size_t length = Le32(d + at + 4);
+    const std::size_t length = media::LE32(d + at + 4);
     const unsigned char* body = d + at + 8;
     if (std::memcmp(d + at, "fmt ", 4) == 0) {
-      if (length < 16 || Le16(body) != 1 || Le16(body + 14) != 16 ||
-          Le32(body + 4) != static_cast<std::uint32_t>(m.frequency))
+      if (length < 16 || media::LE16(body) != 1 || media::LE16(body + 14) != 16 ||
+          media::LE32(body + 4) != static_cast<std::uint32_t>(m.frequency))
         return nullptr;
-      channels = Le16(body + 2);
+      channels = media::LE16(body + 2);
       if (channels != 1 && channels != m.channels) return nullptr;
     } else if (std::memcmp(d + at, "data", 4) == 0) {
       if (channels == 0) return nullptr;
