@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cmath>
 
 #include "platform/core/Engine.h"
@@ -515,6 +516,7 @@ void World::RebuildBody(BodyState* b) {
     b->obj.layerBits |= LayerBit(c->layer);
     b->minExtent = i == 0 ? c->built.minExtent : std::min(b->minExtent, c->built.minExtent);
   }
+  RefreshDormant(b);
 
   rb->setCollisionShape(shape);
   int flags = 0;
@@ -587,6 +589,8 @@ void World::RemoveConstraint(JointState* j) {
   j->parked = false;
   if (j->a) std::erase(j->a->joints, j);
   if (j->b) std::erase(j->b->joints, j);
+  for (BodyState* x : {j->a, j->b})
+    if (x) RefreshDormant(x);
   j->a = j->b = nullptr;
   j->constraint.reset();
 }
@@ -679,6 +683,8 @@ void World::Link(JointState* j, BodyState* a, BodyState* b) {
   j->b = b;
   a->joints.push_back(j);
   if (b) b->joints.push_back(j);
+  RefreshDormant(a);
+  if (b) RefreshDormant(b);
 }
 
 void World::FlushNow() {
@@ -813,7 +819,8 @@ void World::WroteTransform(BodyState* b) {
     c->seenVersion = c->transform == b->transform ? b->seenVersion : c->transform->changeVersion();
 }
 
-bool World::Dormant(const BodyState* b) {
+namespace {
+bool ComputeDormant(const BodyState* b) {
   // The flags of the latest build: a change of either rebuilds the body before the next step.
   if (!b->obj.kinematic || !b->obj.colliders.empty()) return false;
   for (const JointState* j : b->joints) {
@@ -821,6 +828,18 @@ bool World::Dormant(const BodyState* b) {
     if (other && !other->obj.kinematic) return false;
   }
   return true;
+}
+}  // namespace
+
+bool World::Dormant(const BodyState* b) {
+  assert(b->dormant == ComputeDormant(b));
+  return b->dormant;
+}
+
+void World::RefreshDormant(BodyState* b) {
+  b->dormant = ComputeDormant(b);
+  for (const JointState* j : b->joints)
+    if (BodyState* other = j->a == b ? j->b : j->a) other->dormant = ComputeDormant(other);
 }
 
 void World::CatchUp(BodyState* b) {

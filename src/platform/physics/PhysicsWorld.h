@@ -122,6 +122,9 @@ struct BodyState {
   bool light = false;
   bool needsSolver = false;  // a joint holds it: never light
   bool sweep = false;        // light and Continuous: also swept along each step's motion
+  // World::Dormant, kept up to date by the rebuilds and joint links it depends on: the
+  // per-step passes ask it of every animated bone.
+  bool dormant = false;
   float minExtent = 0.f;
   Vector3 movePosition;
   Quaternion moveRotation;
@@ -188,6 +191,8 @@ class World {
   // dynamic body, moves nothing: it sleeps through its moves (an animated ragdoll bone while
   // its colliders are off), so Bullet neither derives its velocity nor refreshes its box.
   static bool Dormant(const BodyState* b);
+  // Its inputs changed (its build, or a joint linked or unlinked): b and those joined to it.
+  static void RefreshDormant(BodyState* b);
   // Dormant bodies are not moved along with their transforms every step; this moves one now if
   // its transform changed since (before anything reads its pose).
   void CatchUp(BodyState* b);
