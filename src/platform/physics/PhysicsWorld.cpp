@@ -105,8 +105,33 @@ struct PairFilter final : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
     const PhysObject* a = ObjOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
     const PhysObject* b = ObjOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
-    return a && b && !a->tracked && !b->tracked && World::PairAllowed(*a, *b);
+    if (!a || !b || a->tracked || b->tracked) return false;
+    return World::PairAllowed(*a, *b);
   }
+};
+
+bool HearsTriggers(const GameObject* go) {
+  for (const auto& c : go->components())
+    if (c->_class && (c->_class->hooks & kHookTrigger)) return true;
+  return false;
+}
+
+// Whether a trigger call for this collider reaches a component that takes it.
+bool HearsTriggers(const ColliderState* c) {
+  if (HearsTriggers(c->gameObject)) return true;
+  const GameObject* bodyObject = c->body ? c->body->owner->gameObject : nullptr;
+  return bodyObject && bodyObject != c->gameObject && HearsTriggers(bodyObject);
+}
+
+// Adds the pairs the filter refused to an object that now hears them. Existing pairs stay.
+struct MissedPairs final : btBroadphaseAabbCallback {
+  MissedPairs(btBroadphaseProxy* p, btOverlappingPairCache* c) : self(p), cache(c) {}
+  bool process(const btBroadphaseProxy* other) override {
+    if (other != self) cache->addOverlappingPair(self, const_cast<btBroadphaseProxy*>(other));
+    return true;
+  }
+  btBroadphaseProxy* self;
+  btOverlappingPairCache* cache;
 };
 
 // Bullet predicts the motion of every dynamic body each step, asleep or not; a sleeping body
@@ -434,6 +459,8 @@ void World::RebuildStatic(ColliderState* c) {
   c->ownObj.colliders = {c->owner};
   c->ownObj.trigger = c->owner->isTrigger();
   c->ownObj.layerBits = LayerBit(c->layer);
+  c->ownObj.hearsTriggers = HearsTriggers(c);
+  c->seenComponents = ReportVersion(c);
   o->setUserPointer(&c->ownObj);
   _world->addCollisionObject(o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
   o->setActivationState(ISLAND_SLEEPING);
@@ -474,6 +501,7 @@ void World::RebuildBody(BodyState* b) {
   b->compound.reset();
   b->obj.colliders.clear();
   b->obj.layerBits = 0;
+  b->obj.hearsTriggers = false;
   b->obj.trigger = triggerBody;
   b->obj.kinematic = kinematic;
   b->minExtent = 0.f;
@@ -514,6 +542,7 @@ void World::RebuildBody(BodyState* b) {
     c->childIndex = static_cast<int>(i);
     b->obj.colliders.push_back(c->owner);
     b->obj.layerBits |= LayerBit(c->layer);
+    b->obj.hearsTriggers = b->obj.hearsTriggers || HearsTriggers(c);
     b->minExtent = i == 0 ? c->built.minExtent : std::min(b->minExtent, c->built.minExtent);
   }
   RefreshDormant(b);
@@ -570,6 +599,7 @@ void World::RebuildBody(BodyState* b) {
       c->ownObj.trigger = true;
       c->ownObj.kinematic = kinematic;
       c->ownObj.layerBits = LayerBit(c->layer);
+      c->ownObj.hearsTriggers = HearsTriggers(c);
       o->setUserPointer(&c->ownObj);
       o->setWorldTransform(pose * c->inBody);
       _world->addCollisionObject(o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
@@ -579,7 +609,10 @@ void World::RebuildBody(BodyState* b) {
     if (!c->built.shape || c->childIndex >= 0) c->own.reset();
 
   b->seenVersion = r->transform->changeVersion();
-  for (ColliderState* c : b->attached) c->seenVersion = c->owner->transform->changeVersion();
+  for (ColliderState* c : b->attached) {
+    c->seenVersion = c->owner->transform->changeVersion();
+    c->seenComponents = ReportVersion(c);
+  }
   for (JointState* j : b->joints) MarkJointDirty(j, false);
 }
 
@@ -865,6 +898,27 @@ void World::Teleport(BodyState* b, const btTransform& objectPose) {
   UpdateFollowers(b);
   for (ColliderState* c : b->attached)
     if (c->own && c->own->getBroadphaseHandle()) _world->updateSingleAabb(c->own.get());
+}
+
+std::uint32_t ReportVersion(const ColliderState* c) {
+  std::uint32_t v = c->gameObject->componentsVersion();
+  if (c->body && c->body->owner->gameObject != c->gameObject)
+    v += c->body->owner->gameObject->componentsVersion();
+  return v;
+}
+
+void World::ListenersChanged(ColliderState* c) {
+  c->seenComponents = ReportVersion(c);
+  // The object its pairs are made for: its own (static, or a trigger riding on a body) or its
+  // body's. One that stopped hearing keeps its pairs until it is next rebuilt.
+  const bool own = c->own && c->own->getBroadphaseHandle();
+  PhysObject* obj = own ? &c->ownObj : c->body && c->childIndex >= 0 ? &c->body->obj : nullptr;
+  if (!obj || obj->hearsTriggers || !obj->object->getBroadphaseHandle() || !HearsTriggers(c))
+    return;
+  obj->hearsTriggers = true;
+  btBroadphaseProxy* proxy = obj->object->getBroadphaseHandle();
+  MissedPairs missed(proxy, _world->getPairCache());
+  _broadphase->aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, missed);
 }
 
 void World::GravityChanged() {

@@ -50,6 +50,9 @@ struct PhysObject {
   bool trigger = false;              // no contact response
   bool kinematic = false;            // of its body
   bool tracked = false;              // contacts come from the world's own tests, not pairs
+  // A component of the objects its colliders report to takes trigger calls. A trigger pair
+  // that no side hears changes nothing, so it never reaches the narrowphase.
+  bool hearsTriggers = false;
   std::uint32_t layerBits = 0;       // 1 << layer of each collider, when last synced
 
   Collider* ColliderAt(int childIndex) const {
@@ -92,6 +95,7 @@ struct ColliderState {
   std::unique_ptr<btCollisionObject> own;  // static object, or trigger follower of a body
   PhysObject ownObj;
   std::uint32_t seenVersion = 0;
+  std::uint32_t seenComponents = 0;  // ReportVersion when its pairs' listeners were last looked at
   int layer = 0;
   bool shapeDirty = true;
   bool attachDirty = true;
@@ -229,6 +233,9 @@ class World {
 
   // Gravity() changed: every body that uses gravity takes it (sleeping ones too).
   void GravityChanged();
+  // Components came or went on the objects this collider reports to: when one of them now
+  // takes trigger calls, the pairs its collider was spared are made.
+  void ListenersChanged(ColliderState* c);
   // Re-adds every collision object on one of these layers, so pairs follow a matrix change.
   void RefreshLayers(std::uint32_t layerBits);
 
@@ -335,6 +342,10 @@ inline std::uint64_t PairKey(Collider*& a, Collider*& b) {
   return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a->GetInstanceID())) << 32) |
          static_cast<std::uint32_t>(b->GetInstanceID());
 }
+
+// Grows whenever a component comes or goes on an object a collider's contact calls go to: its
+// own, and its body's when that is another.
+std::uint32_t ReportVersion(const ColliderState* c);
 
 // In the world: live, and not removed since.
 inline bool Live(const Collider* c) { return c && c->_state; }
