@@ -73,6 +73,7 @@ void World::SyncTransforms() {
       else
         MarkColliderDirty(c, false, false);
     }
+    if (ReportVersion(c) != c->seenComponents) ListenersChanged(c);
     const Transform* t = c->transform;
     const std::uint32_t version = t->changeVersion();
     if (version == c->seenVersion) continue;
