@@ -106,6 +106,7 @@ struct PairFilter final : btOverlapFilterCallback {
     const PhysObject* a = ObjOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
     const PhysObject* b = ObjOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
     if (!a || !b || a->tracked || b->tracked) return false;
+    if ((a->trigger || b->trigger) && !a->hearsTriggers && !b->hearsTriggers) return false;
     return World::PairAllowed(*a, *b);
   }
 };
