@@ -119,9 +119,7 @@ bool HearsTriggers(const GameObject* go) {
 
 // Whether a trigger call for this collider reaches a component that takes it.
 bool HearsTriggers(const ColliderState* c) {
-  if (HearsTriggers(c->gameObject)) return true;
-  const GameObject* bodyObject = c->body ? c->body->owner->gameObject : nullptr;
-  return bodyObject && bodyObject != c->gameObject && HearsTriggers(bodyObject);
+  return HearsTriggers(c->gameObject) || (c->bodyObject && HearsTriggers(c->bodyObject));
 }
 
 // Adds the pairs the filter refused to an object that now hears them. Existing pairs stay.
@@ -324,6 +322,7 @@ void World::RemoveBody(Rigidbody* r) {
   for (ColliderState* c : b->attached) {
     RemoveOwnObject(c);
     c->body = nullptr;
+    c->bodyObject = nullptr;
     c->childIndex = -1;
     if (!c->owner->gameObject->IsDestroyRequested()) MarkColliderDirty(c, false, true);
   }
@@ -427,6 +426,7 @@ void World::Detach(ColliderState* c) {
   c->own.reset();
   std::erase(b->attached, c);
   c->body = nullptr;
+  c->bodyObject = nullptr;
   c->childIndex = -1;
   // Its shape may be in the body's compound: out of the world until rebuilt.
   if (b->inWorld) {
@@ -490,6 +490,7 @@ void World::RebuildBody(BodyState* b) {
     c->layer = c->owner->gameObject->layer;
     c->relToBody = c->owner->gameObject == r->gameObject ? btTransform::getIdentity()
                                                          : toObject * PoseOf(c->owner->transform);
+    c->bodyObject = c->owner->gameObject == r->gameObject ? nullptr : r->gameObject;
     c->childIndex = -1;
     if (!c->built.shape) continue;
     (c->owner->isTrigger() ? triggers : solids).push_back(c);
@@ -903,8 +904,7 @@ void World::Teleport(BodyState* b, const btTransform& objectPose) {
 
 std::uint32_t ReportVersion(const ColliderState* c) {
   std::uint32_t v = c->gameObject->componentsVersion();
-  if (c->body && c->body->owner->gameObject != c->gameObject)
-    v += c->body->owner->gameObject->componentsVersion();
+  if (c->bodyObject) v += c->bodyObject->componentsVersion();
   return v;
 }
 

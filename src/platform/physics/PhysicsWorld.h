@@ -89,6 +89,9 @@ struct ColliderState {
   ShapeBuild built;
   Vector3 builtScale;
   BodyState* body = nullptr;  // attached body; null: static
+  // Its body's object when that is another one (its contact calls go there too), as of the
+  // body's latest build.
+  const GameObject* bodyObject = nullptr;
   int childIndex = -1;        // place in its body's shape; -1 when it has an object of its own
   btTransform inBody = btTransform::getIdentity();     // shape frame in the body frame
   btTransform relToBody = btTransform::getIdentity();  // object frame in the body's object frame
