@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "platform/assets/Resources.h"
@@ -811,20 +812,34 @@ Json WriteValue(const TypeDesc* t, const void* v, const RefWriter* refs) {
 
 namespace {
 
-// Deepest bracket nesting, outside strings and comments. Stops early past `limit`.
+// Deepest bracket nesting, outside strings and comments. Stops early past `limit`. Every file
+// loaded passes here first, so strings and comments are skipped with memchr rather than a byte
+// at a time.
 int NestingDepth(std::string_view s, int limit) {
   int depth = 0, deepest = 0;
-  for (std::size_t i = 0; i < s.size(); ++i) {
+  const std::size_t n = s.size();
+  for (std::size_t i = 0; i < n; ++i) {
     const char c = s[i];
     if (c == '"') {
-      for (++i; i < s.size() && s[i] != '"'; ++i)
-        if (s[i] == '\\') ++i;
-    } else if (c == '/' && i + 1 < s.size() && s[i + 1] == '/') {
-      while (i < s.size() && s[i] != '\n') ++i;
-    } else if (c == '/' && i + 1 < s.size() && s[i + 1] == '*') {
-      i += 2;
-      while (i + 1 < s.size() && !(s[i] == '*' && s[i + 1] == '/')) ++i;
-      ++i;
+      // To the next quote that no backslash escapes: one after an odd run of them is escaped.
+      const std::size_t open = i;
+      for (std::size_t from = i + 1;;) {
+        const void* q = std::memchr(s.data() + from, '"', n - from);
+        if (q == nullptr) return deepest;  // an open string runs to the end
+        i = static_cast<std::size_t>(static_cast<const char*>(q) - s.data());
+        std::size_t slashes = 0;
+        while (i - slashes > open + 1 && s[i - slashes - 1] == '\\') ++slashes;
+        if (slashes % 2 == 0) break;
+        from = i + 1;
+      }
+    } else if (c == '/' && i + 1 < n && s[i + 1] == '/') {
+      const void* nl = std::memchr(s.data() + i, '\n', n - i);
+      if (nl == nullptr) return deepest;
+      i = static_cast<std::size_t>(static_cast<const char*>(nl) - s.data());
+    } else if (c == '/' && i + 1 < n && s[i + 1] == '*') {
+      const std::size_t close = s.find("*/", i + 2);
+      if (close == std::string_view::npos) return deepest;
+      i = close + 1;
     } else if (c == '[' || c == '{') {
       deepest = std::max(deepest, ++depth);
       if (deepest > limit) return deepest;

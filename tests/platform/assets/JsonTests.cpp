@@ -207,5 +207,32 @@ TEST_F(JsonTest, ParseAllowsCommentsAndLocatesSyntaxErrors) {
   EXPECT_TRUE(log.Contains(LogLevel::Error, "deep.json: nested deeper than"));
 }
 
+TEST_F(JsonTest, OnlyBracketsOutsideStringsAndCommentsCountTowardsTheDepthLimit) {
+  const std::string deep(5000, '['), deepClose(5000, ']');
+  enum Outcome { kParses, kTooDeep, kSyntaxError };
+  struct Case {
+    std::string text;
+    Outcome outcome;
+  };
+  const Case cases[] = {
+      {"[\"" + deep + "\"]", kParses},
+      {"[\"a\\\"" + deep + "\"]", kParses},  // an escaped quote does not end the string
+      // An escaped backslash does not escape the quote after it, nor the escape after it.
+      {"[\"a\\\\\"," + deep + deepClose + "]", kTooDeep},
+      {"[\"a\\\\\\\"" + deep + "\"]", kParses},
+      {"// " + deep + "\n[1]", kParses},
+      {"/* " + deep + " */ [1]", kParses},
+      {"/* a */ " + deep + deepClose, kTooDeep},
+      {"[\"" + deep, kSyntaxError},  // a string left open runs to the end
+  };
+  for (const Case& c : cases) {
+    Log::Capture log;
+    Json j;
+    EXPECT_EQ(ParseJson(c.text, "d.json", j), c.outcome == kParses) << c.text.substr(0, 12);
+    EXPECT_EQ(log.Contains(LogLevel::Error, "nested deeper than"), c.outcome == kTooDeep)
+        << c.text.substr(0, 12);
+  }
+}
+
 }  // namespace
 }  // namespace aegis::testing
