@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <system_error>
 
 #include "platform/assets/Resources.h"
 #include "platform/core/BoundEvent.h"
@@ -850,12 +854,234 @@ int NestingDepth(std::string_view s, int limit) {
   return deepest;
 }
 
+// The common file, parsed in one pass without the general lexer: ASCII strings with the
+// simple escapes, plain numbers, comments. Anything else (other bytes or escapes, a syntax
+// error, a number out of range) gives up, and the general parser reads the file and reports.
+// What it accepts it reads exactly as the general parser does: non-negative integers
+// unsigned, negative ones signed, the rest doubles rounded the same way, the last of two equal
+// keys kept.
+class QuickReader {
+ public:
+  explicit QuickReader(std::string_view s) : _p(s.data()), _end(s.data() + s.size()) {}
+
+  bool Document(Json& out) { return Skip() && Value(out) && Skip() && _p == _end; }
+
+ private:
+  // Whitespace and comments; false on a comment left open.
+  bool Skip() {
+    for (;;) {
+      while (_p < _end && (*_p == ' ' || *_p == '\n' || *_p == '\r' || *_p == '\t')) ++_p;
+      if (_end - _p < 2 || *_p != '/') return true;
+      if (_p[1] == '/') {
+        _p += 2;
+        while (_p < _end && *_p != '\n' && *_p != '\r') ++_p;
+      } else if (_p[1] == '*') {
+        const std::string_view rest(_p + 2, static_cast<std::size_t>(_end - _p - 2));
+        const std::size_t close = rest.find("*/");
+        if (close == std::string_view::npos) return false;
+        _p += 2 + close + 2;
+      } else {
+        return false;
+      }
+    }
+  }
+
+  bool Literal(std::string_view word) {
+    if (static_cast<std::size_t>(_end - _p) < word.size() ||
+        std::string_view(_p, word.size()) != word)
+      return false;
+    _p += word.size();
+    return true;
+  }
+
+  bool String(std::string& out) {
+    ++_p;  // the opening quote
+    const char* run = _p;
+    for (;;) {
+      if (_p == _end) return false;
+      const auto c = static_cast<unsigned char>(*_p);
+      if (c == '"') break;
+      if (c < 0x20 || c >= 0x80) return false;
+      if (c != '\\') {
+        ++_p;
+        continue;
+      }
+      out.append(run, _p);
+      if (_end - _p < 2) return false;
+      char e;
+      switch (_p[1]) {
+        case '"':
+          e = '"';
+          break;
+        case '\\':
+          e = '\\';
+          break;
+        case '/':
+          e = '/';
+          break;
+        case 'b':
+          e = '\b';
+          break;
+        case 'f':
+          e = '\f';
+          break;
+        case 'n':
+          e = '\n';
+          break;
+        case 'r':
+          e = '\r';
+          break;
+        case 't':
+          e = '\t';
+          break;
+        default:
+          return false;  // \u and the rest: the general parser
+      }
+      out.push_back(e);
+      _p += 2;
+      run = _p;
+    }
+    out.append(run, _p);
+    ++_p;
+    return true;
+  }
+
+  static bool Digit(char c) { return c >= '0' && c <= '9'; }
+
+  bool Number(Json& out) {
+    const char* start = _p;
+    const char* q = _p;
+    if (q < _end && *q == '-') ++q;
+    if (q == _end || !Digit(*q)) return false;
+    if (*q == '0') {
+      ++q;
+    } else {
+      while (q < _end && Digit(*q)) ++q;
+    }
+    bool integral = true;
+    if (q < _end && *q == '.') {
+      integral = false;
+      ++q;
+      if (q == _end || !Digit(*q)) return false;
+      while (q < _end && Digit(*q)) ++q;
+    }
+    if (q < _end && (*q == 'e' || *q == 'E')) {
+      integral = false;
+      ++q;
+      if (q < _end && (*q == '+' || *q == '-')) ++q;
+      if (q == _end || !Digit(*q)) return false;
+      while (q < _end && Digit(*q)) ++q;
+    }
+    _p = q;
+    if (integral) {
+      if (*start == '-') {
+        std::int64_t v = 0;
+        if (std::from_chars(start, q, v).ec == std::errc()) {
+          out = v;
+          return true;
+        }
+      } else {
+        std::uint64_t v = 0;
+        if (std::from_chars(start, q, v).ec == std::errc()) {
+          out = v;
+          return true;
+        }
+      }
+      // Past 64 bits: a double, as the general parser makes it.
+    }
+    double d = 0.0;
+    const auto r = std::from_chars(start, q, d);
+    if (r.ec != std::errc() || r.ptr != q || !std::isfinite(d)) return false;
+    out = d;
+    return true;
+  }
+
+  bool Value(Json& out) {
+    if (_p == _end) return false;
+    switch (*_p) {
+      case '{': {
+        ++_p;
+        out = Json::object();
+        auto& members = out.get_ref<Json::object_t&>();
+        if (!Skip()) return false;
+        if (_p < _end && *_p == '}') {
+          ++_p;
+          return true;
+        }
+        for (;;) {
+          if (_p == _end || *_p != '"') return false;
+          std::string key;
+          if (!String(key) || !Skip() || _p == _end || *_p != ':') return false;
+          ++_p;
+          Json value;
+          if (!Skip() || !Value(value) || !Skip()) return false;
+          members[std::move(key)] = std::move(value);
+          if (_p == _end) return false;
+          if (*_p == '}') {
+            ++_p;
+            return true;
+          }
+          if (*_p != ',') return false;
+          ++_p;
+          if (!Skip()) return false;
+        }
+      }
+      case '[': {
+        ++_p;
+        out = Json::array();
+        auto& items = out.get_ref<Json::array_t&>();
+        if (!Skip()) return false;
+        if (_p < _end && *_p == ']') {
+          ++_p;
+          return true;
+        }
+        for (;;) {
+          items.emplace_back();
+          if (!Value(items.back()) || !Skip() || _p == _end) return false;
+          if (*_p == ']') {
+            ++_p;
+            return true;
+          }
+          if (*_p != ',') return false;
+          ++_p;
+          if (!Skip()) return false;
+        }
+      }
+      case '"': {
+        std::string text;
+        if (!String(text)) return false;
+        out = std::move(text);
+        return true;
+      }
+      case 't':
+        out = true;
+        return Literal("true");
+      case 'f':
+        out = false;
+        return Literal("false");
+      case 'n':
+        out = nullptr;
+        return Literal("null");
+      default:
+        return Number(out);
+    }
+  }
+
+  const char* _p;
+  const char* _end;
+};
+
 }  // namespace
 
 bool ParseJson(std::string_view text, const std::string& file, Json& out) {
   if (NestingDepth(text, kMaxJsonDepth) > kMaxJsonDepth) {
     Log::Error(file + ": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
     return false;
+  }
+  // Every file loaded passes here: most are read by the quick reader.
+  if (Json quick; QuickReader(text).Document(quick)) {
+    out = std::move(quick);
+    return true;
   }
   try {
     out = Json::parse(text.begin(), text.end(), nullptr, true, true);
