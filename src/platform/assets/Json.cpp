@@ -867,19 +867,23 @@ class QuickReader {
   bool Document(Json& out) { return Skip() && Value(out) && Skip() && _p == _end; }
 
  private:
-  // Whitespace and comments; false on a comment left open.
+  // Whitespace and comments; false on a comment left open, or one holding a NUL byte (which
+  // the library parser takes for the end of the text).
   bool Skip() {
     for (;;) {
       while (_p < _end && (*_p == ' ' || *_p == '\n' || *_p == '\r' || *_p == '\t')) ++_p;
       if (_end - _p < 2 || *_p != '/') return true;
+      const char* body = _p + 2;
       if (_p[1] == '/') {
-        _p += 2;
-        while (_p < _end && *_p != '\n' && *_p != '\r') ++_p;
+        _p = body;
+        while (_p < _end && *_p != '\n' && *_p != '\r' && *_p != '\0') ++_p;
+        if (_p < _end && *_p == '\0') return false;
       } else if (_p[1] == '*') {
-        const std::string_view rest(_p + 2, static_cast<std::size_t>(_end - _p - 2));
+        const std::string_view rest(body, static_cast<std::size_t>(_end - body));
         const std::size_t close = rest.find("*/");
-        if (close == std::string_view::npos) return false;
-        _p += 2 + close + 2;
+        if (close == std::string_view::npos || rest.substr(0, close).find('\0') != rest.npos)
+          return false;
+        _p = body + close + 2;
       } else {
         return false;
       }

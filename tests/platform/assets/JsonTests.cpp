@@ -284,6 +284,15 @@ TEST_F(JsonTest, ParsedTreesAreTheLibraryParsersWhateverPathReadsThem) {
     EXPECT_EQ(keep, 5) << text;
     EXPECT_EQ(log.Count(LogLevel::Error), 1u) << text;
   }
+  // The library parser takes a NUL byte for the end of the text, also inside a comment.
+  using namespace std::string_literals;
+  Json ended;
+  ASSERT_TRUE(ParseJson("[1]\0 past the end"s, "n.json", ended));
+  EXPECT_EQ(ended, Json::array({1}));
+  for (const std::string& text : {"// a\0b\n[1]"s, "/* a\0b */ [1]"s}) {
+    Log::Capture log;
+    EXPECT_FALSE(ParseJson(text, "n.json", ended)) << text;
+  }
 }
 
 }  // namespace
