@@ -53,7 +53,7 @@ struct PhysObject {
   // A component of the objects its colliders report to takes trigger calls. A trigger pair
   // that no side hears changes nothing, so it never reaches the narrowphase.
   bool hearsTriggers = false;
-  std::uint32_t layerBits = 0;       // 1 << layer of each collider, when last synced
+  std::uint32_t layerBits = 0;  // 1 << layer of each collider, when last synced
 
   Collider* ColliderAt(int childIndex) const {
     if (colliders.size() > 1 && childIndex >= 0 &&
@@ -92,7 +92,7 @@ struct ColliderState {
   // Its body's object when that is another one (its contact calls go there too), as of the
   // body's latest build.
   const GameObject* bodyObject = nullptr;
-  int childIndex = -1;        // place in its body's shape; -1 when it has an object of its own
+  int childIndex = -1;  // place in its body's shape; -1 when it has an object of its own
   btTransform inBody = btTransform::getIdentity();     // shape frame in the body frame
   btTransform relToBody = btTransform::getIdentity();  // object frame in the body's object frame
   std::unique_ptr<btCollisionObject> own;  // static object, or trigger follower of a body

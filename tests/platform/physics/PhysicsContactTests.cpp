@@ -143,7 +143,8 @@ TEST(PhysicsTriggers, AListenerAddedLaterHearsPairsNobodyHeardBefore) {
     EXPECT_EQ(log->events, Events{std::string("enter ") + c.heard});
     shield->transform->SetPosition({0, 5, 0});
     world.Step(5);
-    EXPECT_EQ(log->events, (Events{std::string("enter ") + c.heard, std::string("exit ") + c.heard}));
+    EXPECT_EQ(log->events,
+              (Events{std::string("enter ") + c.heard, std::string("exit ") + c.heard}));
   }
 }
 
