@@ -132,6 +132,9 @@ std::uint32_t HookMaskOf() {
   if constexpr (!std::is_same_v<decltype(&T::OnBecameVisible), void (Component::*)()> ||
                 !std::is_same_v<decltype(&T::OnBecameInvisible), void (Component::*)()>)
     m |= kHookVisibility;
+  if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider*)> ||
+                !std::is_same_v<decltype(&T::OnTriggerExit), void (Component::*)(Collider*)>)
+    m |= kHookTrigger;
   return m;
 }
 }  // namespace detail

@@ -117,6 +117,7 @@ enum HookBits : std::uint32_t {
   kHookLateUpdate = 1u << 1,
   kHookFixedUpdate = 1u << 2,
   kHookVisibility = 1u << 3,  // OnBecameVisible or OnBecameInvisible
+  kHookTrigger = 1u << 4,     // OnTriggerEnter or OnTriggerExit
 };
 
 class ClassInfo {

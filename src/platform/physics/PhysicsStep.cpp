@@ -73,6 +73,7 @@ void World::SyncTransforms() {
       else
         MarkColliderDirty(c, false, false);
     }
+    if (ReportVersion(c) != c->seenComponents) ListenersChanged(c);
     const Transform* t = c->transform;
     const std::uint32_t version = t->changeVersion();
     if (version == c->seenVersion) continue;
@@ -98,11 +99,11 @@ void World::SyncTransforms() {
   std::vector<BodyState*> moved;
   for (auto& bucket : _byDepth)
     for (BodyState* b : bucket) {
+      // Caught up when it wakes (its rebuild or the first step after) or is read.
+      if (Dormant(b) && !b->hasMovePosition && !b->hasMoveRotation) continue;
       const Transform* t = b->transform;
       const std::uint32_t version = t->changeVersion();
       if (version == b->seenVersion) continue;
-      // Caught up when it wakes (its rebuild or the first step after) or is read.
-      if (Dormant(b) && !b->hasMovePosition && !b->hasMoveRotation) continue;
       b->seenVersion = version;
       Teleport(b, PoseOf(t));
       if (DepthOf(t) != b->depth) moved.push_back(b);
@@ -244,8 +245,11 @@ void World::Step(float dt) {
   for (auto& bucket : _byDepth)
     for (BodyState* b : bucket) {
       if (!b->inWorld) continue;
+      const bool toMove = b->hasMovePosition || b->hasMoveRotation;
+      // A dormant body is in no collision, so nothing reads its velocity before the step.
+      if (Dormant(b) && !toMove) continue;
       btRigidBody* rb = b->rb.get();
-      if (b->hasMovePosition || b->hasMoveRotation) {
+      if (toMove) {
         const btTransform current = b->ObjectPose();
         const btTransform target(b->hasMoveRotation ? ToBt(b->moveRotation) : current.getRotation(),
                                  b->hasMovePosition ? ToBt(b->movePosition) : current.getOrigin());
@@ -385,7 +389,7 @@ void World::WriteBack() {
           if (b->attached.size() > b->obj.colliders.size()) UpdateFollowers(b);
           continue;
         }
-      } else if (b->owner->isKinematic()) {
+      } else if (b->obj.kinematic) {  // as the flush before the step left it
         if (!b->moved) continue;
         b->moved = false;
       } else if (!b->rb->isActive() && t->changeVersion() == b->seenVersion) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cmath>
 
 #include "platform/core/Engine.h"
@@ -104,8 +105,32 @@ struct PairFilter final : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
     const PhysObject* a = ObjOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
     const PhysObject* b = ObjOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
-    return a && b && !a->tracked && !b->tracked && World::PairAllowed(*a, *b);
+    if (!a || !b || a->tracked || b->tracked) return false;
+    if ((a->trigger || b->trigger) && !a->hearsTriggers && !b->hearsTriggers) return false;
+    return World::PairAllowed(*a, *b);
   }
+};
+
+bool HearsTriggers(const GameObject* go) {
+  for (const auto& c : go->components())
+    if (c->_class && (c->_class->hooks & kHookTrigger)) return true;
+  return false;
+}
+
+// Whether a trigger call for this collider reaches a component that takes it.
+bool HearsTriggers(const ColliderState* c) {
+  return HearsTriggers(c->gameObject) || (c->bodyObject && HearsTriggers(c->bodyObject));
+}
+
+// Adds the pairs the filter refused to an object that now hears them. Existing pairs stay.
+struct MissedPairs final : btBroadphaseAabbCallback {
+  MissedPairs(btBroadphaseProxy* p, btOverlappingPairCache* c) : self(p), cache(c) {}
+  bool process(const btBroadphaseProxy* other) override {
+    if (other != self) cache->addOverlappingPair(self, const_cast<btBroadphaseProxy*>(other));
+    return true;
+  }
+  btBroadphaseProxy* self;
+  btOverlappingPairCache* cache;
 };
 
 // Bullet predicts the motion of every dynamic body each step, asleep or not; a sleeping body
@@ -297,6 +322,7 @@ void World::RemoveBody(Rigidbody* r) {
   for (ColliderState* c : b->attached) {
     RemoveOwnObject(c);
     c->body = nullptr;
+    c->bodyObject = nullptr;
     c->childIndex = -1;
     if (!c->owner->gameObject->IsDestroyRequested()) MarkColliderDirty(c, false, true);
   }
@@ -400,6 +426,7 @@ void World::Detach(ColliderState* c) {
   c->own.reset();
   std::erase(b->attached, c);
   c->body = nullptr;
+  c->bodyObject = nullptr;
   c->childIndex = -1;
   // Its shape may be in the body's compound: out of the world until rebuilt.
   if (b->inWorld) {
@@ -433,6 +460,8 @@ void World::RebuildStatic(ColliderState* c) {
   c->ownObj.colliders = {c->owner};
   c->ownObj.trigger = c->owner->isTrigger();
   c->ownObj.layerBits = LayerBit(c->layer);
+  c->ownObj.hearsTriggers = HearsTriggers(c);
+  c->seenComponents = ReportVersion(c);
   o->setUserPointer(&c->ownObj);
   _world->addCollisionObject(o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
   o->setActivationState(ISLAND_SLEEPING);
@@ -461,6 +490,7 @@ void World::RebuildBody(BodyState* b) {
     c->layer = c->owner->gameObject->layer;
     c->relToBody = c->owner->gameObject == r->gameObject ? btTransform::getIdentity()
                                                          : toObject * PoseOf(c->owner->transform);
+    c->bodyObject = c->owner->gameObject == r->gameObject ? nullptr : r->gameObject;
     c->childIndex = -1;
     if (!c->built.shape) continue;
     (c->owner->isTrigger() ? triggers : solids).push_back(c);
@@ -473,6 +503,7 @@ void World::RebuildBody(BodyState* b) {
   b->compound.reset();
   b->obj.colliders.clear();
   b->obj.layerBits = 0;
+  b->obj.hearsTriggers = false;
   b->obj.trigger = triggerBody;
   b->obj.kinematic = kinematic;
   b->minExtent = 0.f;
@@ -513,8 +544,10 @@ void World::RebuildBody(BodyState* b) {
     c->childIndex = static_cast<int>(i);
     b->obj.colliders.push_back(c->owner);
     b->obj.layerBits |= LayerBit(c->layer);
+    b->obj.hearsTriggers = b->obj.hearsTriggers || HearsTriggers(c);
     b->minExtent = i == 0 ? c->built.minExtent : std::min(b->minExtent, c->built.minExtent);
   }
+  RefreshDormant(b);
 
   rb->setCollisionShape(shape);
   int flags = 0;
@@ -568,6 +601,7 @@ void World::RebuildBody(BodyState* b) {
       c->ownObj.trigger = true;
       c->ownObj.kinematic = kinematic;
       c->ownObj.layerBits = LayerBit(c->layer);
+      c->ownObj.hearsTriggers = HearsTriggers(c);
       o->setUserPointer(&c->ownObj);
       o->setWorldTransform(pose * c->inBody);
       _world->addCollisionObject(o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
@@ -577,7 +611,10 @@ void World::RebuildBody(BodyState* b) {
     if (!c->built.shape || c->childIndex >= 0) c->own.reset();
 
   b->seenVersion = r->transform->changeVersion();
-  for (ColliderState* c : b->attached) c->seenVersion = c->owner->transform->changeVersion();
+  for (ColliderState* c : b->attached) {
+    c->seenVersion = c->owner->transform->changeVersion();
+    c->seenComponents = ReportVersion(c);
+  }
   for (JointState* j : b->joints) MarkJointDirty(j, false);
 }
 
@@ -587,6 +624,8 @@ void World::RemoveConstraint(JointState* j) {
   j->parked = false;
   if (j->a) std::erase(j->a->joints, j);
   if (j->b) std::erase(j->b->joints, j);
+  for (BodyState* x : {j->a, j->b})
+    if (x) RefreshDormant(x);
   j->a = j->b = nullptr;
   j->constraint.reset();
 }
@@ -679,6 +718,8 @@ void World::Link(JointState* j, BodyState* a, BodyState* b) {
   j->b = b;
   a->joints.push_back(j);
   if (b) b->joints.push_back(j);
+  RefreshDormant(a);
+  if (b) RefreshDormant(b);
 }
 
 void World::FlushNow() {
@@ -813,7 +854,8 @@ void World::WroteTransform(BodyState* b) {
     c->seenVersion = c->transform == b->transform ? b->seenVersion : c->transform->changeVersion();
 }
 
-bool World::Dormant(const BodyState* b) {
+namespace {
+bool ComputeDormant(const BodyState* b) {
   // The flags of the latest build: a change of either rebuilds the body before the next step.
   if (!b->obj.kinematic || !b->obj.colliders.empty()) return false;
   for (const JointState* j : b->joints) {
@@ -821,6 +863,18 @@ bool World::Dormant(const BodyState* b) {
     if (other && !other->obj.kinematic) return false;
   }
   return true;
+}
+}  // namespace
+
+bool World::Dormant(const BodyState* b) {
+  assert(b->dormant == ComputeDormant(b));
+  return b->dormant;
+}
+
+void World::RefreshDormant(BodyState* b) {
+  b->dormant = ComputeDormant(b);
+  for (const JointState* j : b->joints)
+    if (BodyState* other = j->a == b ? j->b : j->a) other->dormant = ComputeDormant(other);
 }
 
 void World::CatchUp(BodyState* b) {
@@ -846,6 +900,26 @@ void World::Teleport(BodyState* b, const btTransform& objectPose) {
   UpdateFollowers(b);
   for (ColliderState* c : b->attached)
     if (c->own && c->own->getBroadphaseHandle()) _world->updateSingleAabb(c->own.get());
+}
+
+std::uint32_t ReportVersion(const ColliderState* c) {
+  std::uint32_t v = c->gameObject->componentsVersion();
+  if (c->bodyObject) v += c->bodyObject->componentsVersion();
+  return v;
+}
+
+void World::ListenersChanged(ColliderState* c) {
+  c->seenComponents = ReportVersion(c);
+  // The object its pairs are made for: its own (static, or a trigger riding on a body) or its
+  // body's. One that stopped hearing keeps its pairs until it is next rebuilt.
+  const bool own = c->own && c->own->getBroadphaseHandle();
+  PhysObject* obj = own ? &c->ownObj : c->body && c->childIndex >= 0 ? &c->body->obj : nullptr;
+  if (!obj || obj->hearsTriggers || !obj->object->getBroadphaseHandle() || !HearsTriggers(c))
+    return;
+  obj->hearsTriggers = true;
+  btBroadphaseProxy* proxy = obj->object->getBroadphaseHandle();
+  MissedPairs missed(proxy, _world->getPairCache());
+  _broadphase->aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, missed);
 }
 
 void World::GravityChanged() {

@@ -50,7 +50,10 @@ struct PhysObject {
   bool trigger = false;              // no contact response
   bool kinematic = false;            // of its body
   bool tracked = false;              // contacts come from the world's own tests, not pairs
-  std::uint32_t layerBits = 0;       // 1 << layer of each collider, when last synced
+  // A component of the objects its colliders report to takes trigger calls. A trigger pair
+  // that no side hears changes nothing, so it never reaches the narrowphase.
+  bool hearsTriggers = false;
+  std::uint32_t layerBits = 0;  // 1 << layer of each collider, when last synced
 
   Collider* ColliderAt(int childIndex) const {
     if (colliders.size() > 1 && childIndex >= 0 &&
@@ -86,12 +89,16 @@ struct ColliderState {
   ShapeBuild built;
   Vector3 builtScale;
   BodyState* body = nullptr;  // attached body; null: static
-  int childIndex = -1;        // place in its body's shape; -1 when it has an object of its own
+  // Its body's object when that is another one (its contact calls go there too), as of the
+  // body's latest build.
+  const GameObject* bodyObject = nullptr;
+  int childIndex = -1;  // place in its body's shape; -1 when it has an object of its own
   btTransform inBody = btTransform::getIdentity();     // shape frame in the body frame
   btTransform relToBody = btTransform::getIdentity();  // object frame in the body's object frame
   std::unique_ptr<btCollisionObject> own;  // static object, or trigger follower of a body
   PhysObject ownObj;
   std::uint32_t seenVersion = 0;
+  std::uint32_t seenComponents = 0;  // ReportVersion when its pairs' listeners were last looked at
   int layer = 0;
   bool shapeDirty = true;
   bool attachDirty = true;
@@ -122,6 +129,9 @@ struct BodyState {
   bool light = false;
   bool needsSolver = false;  // a joint holds it: never light
   bool sweep = false;        // light and Continuous: also swept along each step's motion
+  // World::Dormant, kept up to date by the rebuilds and joint links it depends on: the
+  // per-step passes ask it of every animated bone.
+  bool dormant = false;
   float minExtent = 0.f;
   Vector3 movePosition;
   Quaternion moveRotation;
@@ -188,6 +198,8 @@ class World {
   // dynamic body, moves nothing: it sleeps through its moves (an animated ragdoll bone while
   // its colliders are off), so Bullet neither derives its velocity nor refreshes its box.
   static bool Dormant(const BodyState* b);
+  // Its inputs changed (its build, or a joint linked or unlinked): b and those joined to it.
+  static void RefreshDormant(BodyState* b);
   // Dormant bodies are not moved along with their transforms every step; this moves one now if
   // its transform changed since (before anything reads its pose).
   void CatchUp(BodyState* b);
@@ -224,6 +236,9 @@ class World {
 
   // Gravity() changed: every body that uses gravity takes it (sleeping ones too).
   void GravityChanged();
+  // Components came or went on the objects this collider reports to: when one of them now
+  // takes trigger calls, the pairs its collider was spared are made.
+  void ListenersChanged(ColliderState* c);
   // Re-adds every collision object on one of these layers, so pairs follow a matrix change.
   void RefreshLayers(std::uint32_t layerBits);
 
@@ -330,6 +345,10 @@ inline std::uint64_t PairKey(Collider*& a, Collider*& b) {
   return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a->GetInstanceID())) << 32) |
          static_cast<std::uint32_t>(b->GetInstanceID());
 }
+
+// Grows whenever a component comes or goes on an object a collider's contact calls go to: its
+// own, and its body's when that is another.
+std::uint32_t ReportVersion(const ColliderState* c);
 
 // In the world: live, and not removed since.
 inline bool Live(const Collider* c) { return c && c->_state; }

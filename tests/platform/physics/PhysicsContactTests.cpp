@@ -114,6 +114,40 @@ TEST(PhysicsTriggers, ChildColliderOfABodyReportsOnItsObjectAndTheBodys) {
   EXPECT_EQ(arm->GetComponent<BoxCollider>()->attachedRigidbody(), body.rb);
 }
 
+// Trigger pairs nobody hears are never tested; a listener that comes later still hears them.
+TEST(PhysicsTriggers, AListenerAddedLaterHearsPairsNobodyHeardBefore) {
+  struct Case {
+    const char* listener;  // the object given a log once the trigger already overlaps
+    const char* heard;     // what it hears enter and then leave
+  };
+  for (const Case c : {Case{"Feet", "Ground"}, Case{"Shield", "Ground"}, Case{"Ground", "Feet"}}) {
+    SCOPED_TRACE(c.listener);
+    testing::TestWorld world;
+    GameObject* ground = GameObject::Create("Ground");
+    AddBox(ground, {4, 1, 4});
+    // A solid body with a trigger child on another object: the trigger rides along on its own.
+    GameObject* shield = GameObject::Create("Shield");
+    shield->transform->SetPosition({0, 1, 0});
+    shield->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    AddBox(shield, {1, 1, 1});
+    GameObject* feet = GameObject::Create("Feet", shield->transform);
+    feet->transform->SetLocalPosition({0, -0.9f, 0});
+    AddBox(feet, {1, 0.4f, 0.4f}, true);
+    world.Step(5);
+
+    GameObject* listener = c.listener == std::string("Feet")     ? feet
+                           : c.listener == std::string("Shield") ? shield
+                                                                 : ground;
+    auto* log = listener->AddComponent<testing::ContactLog>();
+    world.Step(5);
+    EXPECT_EQ(log->events, Events{std::string("enter ") + c.heard});
+    shield->transform->SetPosition({0, 5, 0});
+    world.Step(5);
+    EXPECT_EQ(log->events,
+              (Events{std::string("enter ") + c.heard, std::string("exit ") + c.heard}));
+  }
+}
+
 // Removes what touches it, from inside the callback, and tries to step the world there.
 class Remover : public Behaviour {
  public:
