@@ -58,13 +58,45 @@ struct TriggerSweep final : btCollisionWorld::ConvexResultCallback {
   std::vector<Hit>& hits;
 };
 
+// The step's passes visit thousands of bullets whose states, bodies and transforms lie apart
+// in memory: each pass asks for the lines of the objects a few places ahead, one pointer hop
+// per stage, so that it does not wait on every object in turn.
+constexpr std::size_t kAhead = 8;
+
+inline void Prefetch(const void* p) { __builtin_prefetch(p); }
+
+void PrefetchBody(const std::vector<BodyState*>& bucket, std::size_t i) {
+  if (i + 2 * kAhead < bucket.size()) {
+    const BodyState* b = bucket[i + 2 * kAhead];
+    Prefetch(b);
+    Prefetch(&b->seenVersion);
+  }
+  if (i + kAhead < bucket.size()) {
+    const BodyState* b = bucket[i + kAhead];
+    b->transform->Prefetch();
+    Prefetch(&b->rb->getWorldTransform());
+  }
+}
+
 }  // namespace
 
 // ---- the step ------------------------------------------------------------------------------
 
 void World::SyncTransforms() {
   Flush();
-  for (ColliderState* c : _colliders) {
+  const std::size_t colliders = _colliders.size();
+  for (std::size_t i = 0; i < colliders; ++i) {
+    if (i + 2 * kAhead < colliders) {
+      const ColliderState* ahead = _colliders[i + 2 * kAhead];
+      Prefetch(ahead);
+      Prefetch(&ahead->seenVersion);
+    }
+    if (i + kAhead < colliders) {
+      const ColliderState* ahead = _colliders[i + kAhead];
+      Prefetch(&ahead->gameObject->layer);
+      ahead->transform->Prefetch();
+    }
+    ColliderState* c = _colliders[i];
     const GameObject* go = c->gameObject;
     if (go->layer != c->layer) {
       c->layer = go->layer;
@@ -97,7 +129,9 @@ void World::SyncTransforms() {
   }
   std::vector<BodyState*> moved;
   for (auto& bucket : _byDepth)
-    for (BodyState* b : bucket) {
+    for (std::size_t i = 0; i < bucket.size(); ++i) {
+      PrefetchBody(bucket, i);
+      BodyState* b = bucket[i];
       const Transform* t = b->transform;
       const std::uint32_t version = t->changeVersion();
       if (version == b->seenVersion) continue;
@@ -242,7 +276,23 @@ void World::Step(float dt) {
   _trackedLayers = 0;
   for (const BodyState* b : _tracked) _trackedLayers |= b->obj.layerBits;
   for (auto& bucket : _byDepth)
-    for (BodyState* b : bucket) {
+    for (std::size_t i = 0; i < bucket.size(); ++i) {
+      if (i + 2 * kAhead < bucket.size()) {
+        const BodyState* ahead = bucket[i + 2 * kAhead];
+        Prefetch(&ahead->inWorld);
+        Prefetch(&ahead->preVelocity);
+      }
+      if (i + kAhead < bucket.size()) {
+        // What a light body's move reads: pose, velocities, forces, gravity and damping.
+        const btRigidBody* ahead = bucket[i + kAhead]->rb.get();
+        Prefetch(&ahead->getWorldTransform());
+        Prefetch(&ahead->getLinearVelocity());
+        Prefetch(&ahead->getGravity());
+        Prefetch(&ahead->getTotalForce());
+        Prefetch(&ahead->getTotalTorque());
+        Prefetch(&ahead->getTotalTorque() + 1);  // the damping factors follow the torque
+      }
+      BodyState* b = bucket[i];
       if (!b->inWorld) continue;
       btRigidBody* rb = b->rb.get();
       if (b->hasMovePosition || b->hasMoveRotation) {
@@ -370,7 +420,31 @@ btTransform World::Sweep(BodyState* b, const btTransform& from, const btTransfor
 
 void World::WriteBack() {
   for (auto& bucket : _byDepth)
-    for (BodyState* b : bucket) {
+    for (std::size_t i = 0; i < bucket.size(); ++i) {
+      // Stages: the state, then its transform and pose, then the children list, then the first
+      // child (moving the transform marks it).
+      if (i + 3 * kAhead < bucket.size()) {
+        const BodyState* ahead = bucket[i + 3 * kAhead];
+        Prefetch(ahead);
+        Prefetch(&ahead->seenVersion);
+        Prefetch(&ahead->frame);
+      }
+      if (i + 2 * kAhead < bucket.size()) {
+        const BodyState* ahead = bucket[i + 2 * kAhead];
+        ahead->transform->Prefetch();
+        Prefetch(&ahead->rb->getWorldTransform());
+        Prefetch(ahead->attached.data());
+      }
+      if (i + kAhead < bucket.size()) {
+        const BodyState* ahead = bucket[i + kAhead];
+        ahead->transform->PrefetchChildList();
+        if (!ahead->attached.empty()) {
+          Prefetch(ahead->attached.front());
+          Prefetch(&ahead->attached.front()->seenVersion);
+        }
+      }
+      if (i + kAhead / 2 < bucket.size()) bucket[i + kAhead / 2]->transform->PrefetchFirstChild();
+      BodyState* b = bucket[i];
       if (!b->inWorld) continue;
       Transform* t = b->transform;
       if (b->light) {
