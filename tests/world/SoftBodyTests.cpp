@@ -45,8 +45,27 @@ TEST(World, JellyWobblesOnItsOwnCopyAndSettles) {
                          return a.initialVertexPosition.z < b.initialVertexPosition.z;
                        })
           ->verticeIndex;
+  // Each frame is exactly the per-vertex spring law, bit for bit: a twin stepped by it.
+  std::vector<JellyVertex> twin = jellies[0]->jellyVertices;
+  const auto same = [](const Vector3& a, const Vector3& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+  };
   for (int i = 0; i < 600; ++i) {
     world.Step();
+    if (i < 100) {
+      int differ = 0;
+      for (std::size_t k = 0; k < twin.size(); ++k) {
+        JellyVertex& t = twin[k];
+        t.UpdateVelocity(jellies[0]->bounceSpeed);
+        t.Settle(jellies[0]->stiffness);
+        t.currentVertexPosition += t.currentVelocity * Time::deltaTime;
+        const JellyVertex& v = jellies[0]->jellyVertices[k];
+        differ += !same(v.currentVelocity, t.currentVelocity) ||
+                  !same(v.currentVertexPosition, t.currentVertexPosition) ||
+                  !same(jellies[0]->mesh()->vertices[k], t.currentVertexPosition);
+      }
+      ASSERT_EQ(differ, 0) << "frame " << i;
+    }
     peak = std::max(peak, MaxDisplacement(jellies[0]));
     const JellyVertex& v = jellies[0]->jellyVertices[static_cast<std::size_t>(front)];
     if (v.GetCurrentDisplacement().z < -1e-3f) crossed = true;

@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <string>
+#include <system_error>
 
 #include "platform/assets/Resources.h"
 #include "platform/core/BoundEvent.h"
@@ -811,20 +816,34 @@ Json WriteValue(const TypeDesc* t, const void* v, const RefWriter* refs) {
 
 namespace {
 
-// Deepest bracket nesting, outside strings and comments. Stops early past `limit`.
+// Deepest bracket nesting, outside strings and comments. Stops early past `limit`. Every file
+// loaded passes here first, so strings and comments are skipped with memchr rather than a byte
+// at a time.
 int NestingDepth(std::string_view s, int limit) {
   int depth = 0, deepest = 0;
-  for (std::size_t i = 0; i < s.size(); ++i) {
+  const std::size_t n = s.size();
+  for (std::size_t i = 0; i < n; ++i) {
     const char c = s[i];
     if (c == '"') {
-      for (++i; i < s.size() && s[i] != '"'; ++i)
-        if (s[i] == '\\') ++i;
-    } else if (c == '/' && i + 1 < s.size() && s[i + 1] == '/') {
-      while (i < s.size() && s[i] != '\n') ++i;
-    } else if (c == '/' && i + 1 < s.size() && s[i + 1] == '*') {
-      i += 2;
-      while (i + 1 < s.size() && !(s[i] == '*' && s[i + 1] == '/')) ++i;
-      ++i;
+      // To the next quote that no backslash escapes: one after an odd run of them is escaped.
+      const std::size_t open = i;
+      for (std::size_t from = i + 1;;) {
+        const void* q = std::memchr(s.data() + from, '"', n - from);
+        if (q == nullptr) return deepest;  // an open string runs to the end
+        i = static_cast<std::size_t>(static_cast<const char*>(q) - s.data());
+        std::size_t slashes = 0;
+        while (i - slashes > open + 1 && s[i - slashes - 1] == '\\') ++slashes;
+        if (slashes % 2 == 0) break;
+        from = i + 1;
+      }
+    } else if (c == '/' && i + 1 < n && s[i + 1] == '/') {
+      const void* nl = std::memchr(s.data() + i, '\n', n - i);
+      if (nl == nullptr) return deepest;
+      i = static_cast<std::size_t>(static_cast<const char*>(nl) - s.data());
+    } else if (c == '/' && i + 1 < n && s[i + 1] == '*') {
+      const std::size_t close = s.find("*/", i + 2);
+      if (close == std::string_view::npos) return deepest;
+      i = close + 1;
     } else if (c == '[' || c == '{') {
       deepest = std::max(deepest, ++depth);
       if (deepest > limit) return deepest;
@@ -835,12 +854,238 @@ int NestingDepth(std::string_view s, int limit) {
   return deepest;
 }
 
+// The common file, parsed in one pass without the general lexer: ASCII strings with the
+// simple escapes, plain numbers, comments. Anything else (other bytes or escapes, a syntax
+// error, a number out of range) gives up, and the general parser reads the file and reports.
+// What it accepts it reads exactly as the general parser does: non-negative integers
+// unsigned, negative ones signed, the rest doubles rounded the same way, the last of two equal
+// keys kept.
+class QuickReader {
+ public:
+  explicit QuickReader(std::string_view s) : _p(s.data()), _end(s.data() + s.size()) {}
+
+  bool Document(Json& out) { return Skip() && Value(out) && Skip() && _p == _end; }
+
+ private:
+  // Whitespace and comments; false on a comment left open, or one holding a NUL byte (which
+  // the library parser takes for the end of the text).
+  bool Skip() {
+    for (;;) {
+      while (_p < _end && (*_p == ' ' || *_p == '\n' || *_p == '\r' || *_p == '\t')) ++_p;
+      if (_end - _p < 2 || *_p != '/') return true;
+      const char* body = _p + 2;
+      if (_p[1] == '/') {
+        _p = body;
+        while (_p < _end && *_p != '\n' && *_p != '\r' && *_p != '\0') ++_p;
+        if (_p < _end && *_p == '\0') return false;
+      } else if (_p[1] == '*') {
+        const std::string_view rest(body, static_cast<std::size_t>(_end - body));
+        const std::size_t close = rest.find("*/");
+        if (close == std::string_view::npos || rest.substr(0, close).find('\0') != rest.npos)
+          return false;
+        _p = body + close + 2;
+      } else {
+        return false;
+      }
+    }
+  }
+
+  bool Literal(std::string_view word) {
+    if (static_cast<std::size_t>(_end - _p) < word.size() ||
+        std::string_view(_p, word.size()) != word)
+      return false;
+    _p += word.size();
+    return true;
+  }
+
+  bool String(std::string& out) {
+    ++_p;  // the opening quote
+    const char* run = _p;
+    for (;;) {
+      if (_p == _end) return false;
+      const auto c = static_cast<unsigned char>(*_p);
+      if (c == '"') break;
+      if (c < 0x20 || c >= 0x80) return false;
+      if (c != '\\') {
+        ++_p;
+        continue;
+      }
+      out.append(run, _p);
+      if (_end - _p < 2) return false;
+      char e;
+      switch (_p[1]) {
+        case '"':
+          e = '"';
+          break;
+        case '\\':
+          e = '\\';
+          break;
+        case '/':
+          e = '/';
+          break;
+        case 'b':
+          e = '\b';
+          break;
+        case 'f':
+          e = '\f';
+          break;
+        case 'n':
+          e = '\n';
+          break;
+        case 'r':
+          e = '\r';
+          break;
+        case 't':
+          e = '\t';
+          break;
+        default:
+          return false;  // \u and the rest: the general parser
+      }
+      out.push_back(e);
+      _p += 2;
+      run = _p;
+    }
+    out.append(run, _p);
+    ++_p;
+    return true;
+  }
+
+  static bool Digit(char c) { return c >= '0' && c <= '9'; }
+
+  bool Number(Json& out) {
+    const char* start = _p;
+    const char* q = _p;
+    if (q < _end && *q == '-') ++q;
+    if (q == _end || !Digit(*q)) return false;
+    if (*q == '0') {
+      ++q;
+    } else {
+      while (q < _end && Digit(*q)) ++q;
+    }
+    bool integral = true;
+    if (q < _end && *q == '.') {
+      integral = false;
+      ++q;
+      if (q == _end || !Digit(*q)) return false;
+      while (q < _end && Digit(*q)) ++q;
+    }
+    if (q < _end && (*q == 'e' || *q == 'E')) {
+      integral = false;
+      ++q;
+      if (q < _end && (*q == '+' || *q == '-')) ++q;
+      if (q == _end || !Digit(*q)) return false;
+      while (q < _end && Digit(*q)) ++q;
+    }
+    _p = q;
+    if (integral) {
+      if (*start == '-') {
+        std::int64_t v = 0;
+        if (std::from_chars(start, q, v).ec == std::errc()) {
+          out = v;
+          return true;
+        }
+      } else {
+        std::uint64_t v = 0;
+        if (std::from_chars(start, q, v).ec == std::errc()) {
+          out = v;
+          return true;
+        }
+      }
+      // Past 64 bits: a double, as the general parser makes it.
+    }
+    double d = 0.0;
+    const auto r = std::from_chars(start, q, d);
+    if (r.ec != std::errc() || r.ptr != q || !std::isfinite(d)) return false;
+    out = d;
+    return true;
+  }
+
+  bool Value(Json& out) {
+    if (_p == _end) return false;
+    switch (*_p) {
+      case '{': {
+        ++_p;
+        out = Json::object();
+        auto& members = out.get_ref<Json::object_t&>();
+        if (!Skip()) return false;
+        if (_p < _end && *_p == '}') {
+          ++_p;
+          return true;
+        }
+        for (;;) {
+          if (_p == _end || *_p != '"') return false;
+          std::string key;
+          if (!String(key) || !Skip() || _p == _end || *_p != ':') return false;
+          ++_p;
+          Json value;
+          if (!Skip() || !Value(value) || !Skip()) return false;
+          members[std::move(key)] = std::move(value);
+          if (_p == _end) return false;
+          if (*_p == '}') {
+            ++_p;
+            return true;
+          }
+          if (*_p != ',') return false;
+          ++_p;
+          if (!Skip()) return false;
+        }
+      }
+      case '[': {
+        ++_p;
+        out = Json::array();
+        auto& items = out.get_ref<Json::array_t&>();
+        if (!Skip()) return false;
+        if (_p < _end && *_p == ']') {
+          ++_p;
+          return true;
+        }
+        for (;;) {
+          items.emplace_back();
+          if (!Value(items.back()) || !Skip() || _p == _end) return false;
+          if (*_p == ']') {
+            ++_p;
+            return true;
+          }
+          if (*_p != ',') return false;
+          ++_p;
+          if (!Skip()) return false;
+        }
+      }
+      case '"': {
+        std::string text;
+        if (!String(text)) return false;
+        out = std::move(text);
+        return true;
+      }
+      case 't':
+        out = true;
+        return Literal("true");
+      case 'f':
+        out = false;
+        return Literal("false");
+      case 'n':
+        out = nullptr;
+        return Literal("null");
+      default:
+        return Number(out);
+    }
+  }
+
+  const char* _p;
+  const char* _end;
+};
+
 }  // namespace
 
 bool ParseJson(std::string_view text, const std::string& file, Json& out) {
   if (NestingDepth(text, kMaxJsonDepth) > kMaxJsonDepth) {
     Log::Error(file + ": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
     return false;
+  }
+  // Every file loaded passes here: most are read by the quick reader.
+  if (Json quick; QuickReader(text).Document(quick)) {
+    out = std::move(quick);
+    return true;
   }
   try {
     out = Json::parse(text.begin(), text.end(), nullptr, true, true);

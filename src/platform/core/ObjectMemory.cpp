@@ -1,5 +1,6 @@
 #include "platform/core/ObjectMemory.h"
 
+#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -36,6 +37,21 @@ class Pools {
     auto* s = static_cast<FreeSlot*>(ptr);
     s->next = p.free;
     p.free = s;
+  }
+  // Freed slots come back last-in first-out, so after a scene's worth of objects has come and
+  // gone the free lists are in no order, and the next scene's objects would be strewn over every
+  // slab. Put each list in address order again.
+  void Tidy() {
+    std::vector<FreeSlot*> slots;
+    for (Pool& p : _pools) {
+      slots.clear();
+      for (FreeSlot* s = p.free; s; s = s->next) slots.push_back(s);
+      if (slots.size() < 2) continue;
+      std::sort(slots.begin(), slots.end());
+      for (std::size_t i = 0; i + 1 < slots.size(); ++i) slots[i]->next = slots[i + 1];
+      slots.back()->next = nullptr;
+      p.free = slots.front();
+    }
   }
 
  private:
@@ -75,6 +91,12 @@ void* Allocate(std::size_t size) {
   return ::operator new(size);
 #else
   return P().Allocate(size);
+#endif
+}
+
+void Tidy() {
+#if !defined(AEGIS_SANITIZE)
+  P().Tidy();
 #endif
 }
 

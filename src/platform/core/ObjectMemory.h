@@ -10,5 +10,8 @@ namespace aegis::object_memory {
 
 void* Allocate(std::size_t size);
 void Free(void* p, std::size_t size) noexcept;
+// Puts the free slots back in address order; for when most objects have just gone (a reset, a
+// scene change), so the objects made next lie together again.
+void Tidy();
 
 }  // namespace aegis::object_memory

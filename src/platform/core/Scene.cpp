@@ -4,6 +4,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/ObjectMemory.h"
 #include "platform/core/PlayerLoop.h"
 #include "platform/core/Time.h"
 
@@ -115,6 +116,7 @@ bool Activate(std::string_view name) {
   }
   if (st.active) DestroyAll(*st.active);
   PlayerLoop::_ProcessDestroys();
+  object_memory::Tidy();
   st.active = std::make_unique<Scene>();
   Scene& scene = *st.active;
   scene.name = std::string(name);
@@ -214,6 +216,7 @@ void SceneManager::_ResetAll() {
   DestroyAll(*st.persistent);
   DestroyAll(*st.templates);
   PlayerLoop::_ProcessDestroys();
+  object_memory::Tidy();
   st.active = std::make_unique<Scene>();
   st.async.clear();
   st.hasPendingLoad = false;

@@ -148,11 +148,8 @@ void Input::LatchForSteps() {
     g.stepDown[static_cast<std::size_t>(b)] |= s.buttonDown(b);
     g.stepUp[static_cast<std::size_t>(b)] |= s.buttonUp(b);
   }
-  for (std::size_t k = 0; k < kKeyCodeCount; ++k) {
-    const auto code = static_cast<KeyCode>(k);
-    if (s.keyDown(code)) g.stepKeysDown.set(k);
-    if (s.keyUp(code)) g.stepKeysUp.set(k);
-  }
+  g.stepKeysDown |= s.keysDown();
+  g.stepKeysUp |= s.keysUp();
 }
 
 InputState& Input::_State() { return G().state; }

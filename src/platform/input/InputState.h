@@ -62,6 +62,9 @@ class InputState {
   bool key(KeyCode k) const { return _keys.test(Index(k)); }
   bool keyDown(KeyCode k) const { return _keysDown.test(Index(k)); }
   bool keyUp(KeyCode k) const { return _keysUp.test(Index(k)); }
+  // Every key pressed (released) this frame, by key code.
+  const std::bitset<kKeyCodeCount>& keysDown() const { return _keysDown; }
+  const std::bitset<kKeyCodeCount>& keysUp() const { return _keysUp; }
   bool anyKey() const { return _keys.any() || _held[0] || _held[1] || _held[2]; }
   bool anyKeyDown() const { return _keysDown.any() || _down[0] || _down[1] || _down[2]; }
   int width() const { return _width; }

@@ -11,6 +11,7 @@ namespace aegis {
 AEGIS_REGISTER_CLASS(Mesh);
 
 void Mesh::RecalculateBounds() {
+  _boundsStale = false;
   if (vertices.empty()) {
     _bounds = Bounds();
     return;
@@ -47,7 +48,7 @@ void Mesh::RecalculateNormals() {
 }
 
 void Mesh::MarkModified() {
-  RecalculateBounds();
+  _boundsStale = true;
   ++_version;
 }
 

@@ -22,8 +22,13 @@ class Mesh : public DataAsset {
   std::vector<Vector2> uvs;      // one per vertex or none
   std::vector<int> indices;      // three per triangle
 
-  // Local-space box of the vertices; kept by RecalculateBounds (and after loading).
-  const Bounds& bounds() const { return _bounds; }
+  // Local-space box of the vertices; kept by RecalculateBounds (and after loading), and after
+  // MarkModified found when next read: a soft body rewrites its mesh every frame, and headless
+  // nothing reads the box.
+  const Bounds& bounds() const {
+    if (_boundsStale) const_cast<Mesh*>(this)->RecalculateBounds();
+    return _bounds;
+  }
   void RecalculateBounds();
   // Smooth normals from the triangles (area weighted).
   void RecalculateNormals();
@@ -59,6 +64,7 @@ class Mesh : public DataAsset {
   Bounds _bounds;
   std::uint32_t _version = 1;
   mutable bool _normalsStale = false;
+  bool _boundsStale = false;
 };
 
 }  // namespace aegis

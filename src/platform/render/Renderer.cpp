@@ -33,10 +33,19 @@ void Renderer::_OnLiveChanged(bool live) {
   Behaviour::_OnLiveChanged(live);
   render_detail::World& w = render_detail::GetWorld();
   ++w.renderersVersion;
+  auto& list = w.renderers;
+  const bool listed = _listIndex < list.size() && list[_listIndex] == this;
   if (live) {
-    render_detail::AddUnique(w.renderers, this);
+    if (!listed) {
+      _listIndex = list.size();
+      list.push_back(this);
+    }
   } else {
-    render_detail::RemoveSwap(w.renderers, this);
+    if (listed) {
+      list[_listIndex] = list.back();
+      list[_listIndex]->_listIndex = _listIndex;
+      list.pop_back();
+    }
     // A renderer switched off while seen leaves the view at once.
     if (_visible) render_detail::QueueVisibilityChange(this);
     _visibleNow = false;

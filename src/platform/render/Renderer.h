@@ -56,6 +56,9 @@ class Renderer : public Behaviour {
   // bounds() as computed for the plan being built, so the shadow pass need not redo it.
   Bounds _planBounds;
   std::uint32_t _planStamp = 0;
+  // Where it sits in the live list, so bullets made and destroyed by the thousand do not each
+  // search the list.
+  std::size_t _listIndex = 0;
   void _OnLiveChanged(bool live) override;
   virtual Material* _DefaultMaterial() const { return Material::Default(); }
 

@@ -255,13 +255,12 @@ void DrawPass(const OverlayContext& ctx) {
   State& s = S();
   if (s.live.empty()) return;
   // Layout and the nodes pointer events hit are behaviour, headless too, and the input phase
-  // lays out every frame before anything reads them. Vertices are not: without GL the list is
-  // built (and laid out for) only until it has found the glyph atlas plain quads borrow, so
-  // that lists built on demand batch as they do on screen.
-  if (!ctx.gl && s.whiteAtlas) return;
+  // lays out every frame before anything reads them. Vertices are not: without GL no list is
+  // built (a list built on demand finds the atlas its plain quads borrow by itself).
+  if (!ctx.gl) return;
   UiSystem::Refresh();
   UiSystem::BuildDrawList(s.drawList);
-  if (ctx.gl) UiRenderer::Draw(s.drawList, ctx.size, ctx.contextGeneration);
+  UiRenderer::Draw(s.drawList, ctx.size, ctx.contextGeneration);
 }
 
 const bool s_installed = [] {
@@ -381,7 +380,18 @@ Vector2 UiSystem::RootToScreen(const Canvas* canvas, const Vector2& p, bool* vis
 
 void UiSystem::BuildDrawList(UiDrawList& out) {
   State& s = S();
+  const bool hadAtlas = s.whiteAtlas.get() != nullptr;
+  bool alone = false;
+  _BuildDrawListOnce(out, alone);
+  // The first list has no atlas from an earlier one for the plain quads before its first text:
+  // built again with the atlas it found, it batches as every later list does.
+  if (!hadAtlas && alone && s.whiteAtlas) _BuildDrawListOnce(out, alone);
+}
+
+void UiSystem::_BuildDrawListOnce(UiDrawList& out, bool& alone) {
+  State& s = S();
   out.Clear();
+  alone = false;
   const Texture2D* white = s.whiteAtlas.get();
   const Texture2D* firstAtlas = nullptr;
   const Vector2 whiteUv = GlyphAtlas::WhiteUV();
@@ -441,6 +451,7 @@ void UiSystem::BuildDrawList(UiDrawList& out) {
           if (SameState(probe, out.commands.back())) atlas = probe.texture;
         }
         if (!atlas) atlas = white;
+        alone = alone || !atlas;
         if (atlas) {
           cmd.texture = atlas;
           cmd.glyphAtlas = true;

@@ -60,6 +60,8 @@ class UiSystem {
   // `visible` false when it lies behind the camera.
   static Vector2 RootToScreen(const Canvas* canvas, const Vector2& p, bool* visible = nullptr);
 
+  // One build; `alone` tells whether a plain quad found no glyph atlas to borrow.
+  static void _BuildDrawListOnce(UiDrawList& out, bool& alone);
   static void _Register(Canvas* c);
   static void _Unregister(Canvas* c);
   static void _Reset();

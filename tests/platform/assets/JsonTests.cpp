@@ -207,5 +207,93 @@ TEST_F(JsonTest, ParseAllowsCommentsAndLocatesSyntaxErrors) {
   EXPECT_TRUE(log.Contains(LogLevel::Error, "deep.json: nested deeper than"));
 }
 
+TEST_F(JsonTest, OnlyBracketsOutsideStringsAndCommentsCountTowardsTheDepthLimit) {
+  const std::string deep(5000, '['), deepClose(5000, ']');
+  enum Outcome { kParses, kTooDeep, kSyntaxError };
+  struct Case {
+    std::string text;
+    Outcome outcome;
+  };
+  const Case cases[] = {
+      {"[\"" + deep + "\"]", kParses},
+      {"[\"a\\\"" + deep + "\"]", kParses},  // an escaped quote does not end the string
+      // An escaped backslash does not escape the quote after it, nor the escape after it.
+      {"[\"a\\\\\"," + deep + deepClose + "]", kTooDeep},
+      {"[\"a\\\\\\\"" + deep + "\"]", kParses},
+      {"// " + deep + "\n[1]", kParses},
+      {"/* " + deep + " */ [1]", kParses},
+      {"/* a */ " + deep + deepClose, kTooDeep},
+      {"[\"" + deep, kSyntaxError},  // a string left open runs to the end
+  };
+  for (const Case& c : cases) {
+    Log::Capture log;
+    Json j;
+    EXPECT_EQ(ParseJson(c.text, "d.json", j), c.outcome == kParses) << c.text.substr(0, 12);
+    EXPECT_EQ(log.Contains(LogLevel::Error, "nested deeper than"), c.outcome == kTooDeep)
+        << c.text.substr(0, 12);
+  }
+}
+
+// Same values of the same kinds (a signed 1 and an unsigned 1 compare equal otherwise).
+bool SameTree(const Json& a, const Json& b) {
+  if (a.type() != b.type() || a.size() != b.size()) return false;
+  if (a.is_object()) {
+    for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j)
+      if (i.key() != j.key() || !SameTree(*i, *j)) return false;
+    return true;
+  }
+  if (a.is_array()) {
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (!SameTree(a[i], b[i])) return false;
+    return true;
+  }
+  return a == b;
+}
+
+TEST_F(JsonTest, ParsedTreesAreTheLibraryParsersWhateverPathReadsThem) {
+  // Plain files, and the escapes, bytes, numbers and slips that leave the quick path.
+  const char* const texts[] = {
+      R"({"a": 1, "b": -2, "c": 0.5, "d": [true, false, null], "e": {}, "f": []})",
+      "// head\n{\"a\" /* mid */ : [1 , 2]} // tail",
+      "/* only */ 7",
+      R"({"a": 1, "a": 2})",
+      R"(["tab\tquote\"slash\/back\\", "\u0041\u00e9", "Щит", "\ud83d\ude00"])",
+      R"([0, -0, 1e2, 1E-2, -0.0, 2.5e+3, 18446744073709551615, 18446744073709551616])",
+      R"([-9223372036854775808, -9223372036854775809, 123456789012345678901234567890])",
+      R"([0.1, 0.30000000000000004, 1.7976931348623157e308, 5e-324, 1e-400])",
+      "\xef\xbb\xbf{\"bom\": 1}",
+      " \r\n\t[ ] ",
+      "\"lone\"",
+  };
+  for (const char* text : texts) {
+    Json got;
+    ASSERT_TRUE(ParseJson(text, "t.json", got)) << text;
+    const Json want = Json::parse(std::string_view(text), nullptr, true, true);
+    EXPECT_TRUE(SameTree(got, want)) << text << "\n got " << got.dump() << "\nwant " << want.dump();
+  }
+  // Malformed text fails with the library's message, and leaves the target alone.
+  const char* const broken[] = {
+      "{\"a\": 1,}", "[01]", "[1.]",       "[-]",        "[.5]", "{\"a\" 1}",
+      "[1 2]",       "tru",  "[\"a\nb\"]", "/* open",    "/ x",  "[1e999]",
+      "[\"\\x\"]",   "",     "[1] [2]",    "[\"\xff\"]",
+  };
+  for (const char* text : broken) {
+    Log::Capture log;
+    Json keep = 5;
+    EXPECT_FALSE(ParseJson(text, "b.json", keep)) << text;
+    EXPECT_EQ(keep, 5) << text;
+    EXPECT_EQ(log.Count(LogLevel::Error), 1u) << text;
+  }
+  // The library parser takes a NUL byte for the end of the text, also inside a comment.
+  using namespace std::string_literals;
+  Json ended;
+  ASSERT_TRUE(ParseJson("[1]\0 past the end"s, "n.json", ended));
+  EXPECT_EQ(ended, Json::array({1}));
+  for (const std::string& text : {"// a\0b\n[1]"s, "/* a\0b */ [1]"s}) {
+    Log::Capture log;
+    EXPECT_FALSE(ParseJson(text, "n.json", ended)) << text;
+  }
+}
+
 }  // namespace
 }  // namespace aegis::testing

@@ -1,7 +1,13 @@
-// A steady frame that creates nothing must not touch the heap.
+// A steady frame that creates nothing must not touch the heap; objects made after a scene change
+// lie together again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <vector>
+
 #include "platform/core/Event.h"
+#include "platform/core/ObjectMemory.h"
 #include "platform/core/Routine.h"
 #include "support/AllocationCounter.h"
 #include "support/TestWorld.h"
@@ -57,6 +63,30 @@ TEST(CoreAllocation, SteadyFrameDoesNotAllocate) {
     allocations = counter.count();
   }
   EXPECT_EQ(allocations, 0);
+}
+
+// Objects freed in any order and tidied come back in address order, every slot once.
+TEST(CoreAllocation, TidiedSlotsComeBackInAddressOrder) {
+#if defined(AEGIS_SANITIZE)
+  GTEST_SKIP() << "sanitizer builds use the global heap";
+#else
+  constexpr std::size_t kSize = 208;  // a size class no engine object uses in this test
+  std::vector<void*> slots;
+  for (int i = 0; i < 600; ++i) slots.push_back(object_memory::Allocate(kSize));
+  std::vector<void*> freed = slots;
+  std::shuffle(freed.begin(), freed.end(), std::mt19937(7));
+  for (void* p : freed) object_memory::Free(p, kSize);
+  object_memory::Tidy();
+
+  std::vector<void*> again;
+  for (std::size_t i = 0; i < slots.size(); ++i) again.push_back(object_memory::Allocate(kSize));
+  EXPECT_TRUE(std::is_sorted(again.begin(), again.end(), std::less<void*>()));
+  std::vector<void*> a = again, b = slots;
+  std::sort(a.begin(), a.end(), std::less<void*>());
+  std::sort(b.begin(), b.end(), std::less<void*>());
+  EXPECT_EQ(a, b);
+  for (void* p : again) object_memory::Free(p, kSize);
+#endif
 }
 
 }  // namespace
