@@ -79,6 +79,15 @@ class Transform final : public Component {
   // True after any change of the world placement since it was last cleared.
   bool hasChanged() const { return changeVersion() != _versionCleared; }
   void SetHasChanged(bool changed) { _versionCleared = changeVersion() - (changed ? 1u : 0u); }
+  // Asks the memory for the line that versions, marking and a clean position read. Loops over
+  // thousands of objects call it some objects ahead, so that they do not wait on each one.
+  void Prefetch() const { __builtin_prefetch(&_parent); }
+  // Then the list of children, then the first child's line (a move marks it), each once the
+  // line before has arrived.
+  void PrefetchChildList() const { __builtin_prefetch(_children.data()); }
+  void PrefetchFirstChild() const {
+    if (!_children.empty()) _children.front()->Prefetch();
+  }
   // Changes on every change of the world placement (own or up the hierarchy); compare for
   // equality only. The physics layer compares it with the value it saw to tell teleports from
   // its own writes.

@@ -1,5 +1,6 @@
 // The step: teleports in, Bullet's step, poses out, contacts found and reported.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "platform/core/CallbackGuard.h"
@@ -58,13 +59,49 @@ struct TriggerSweep final : btCollisionWorld::ConvexResultCallback {
   std::vector<Hit>& hits;
 };
 
+// The step's passes visit thousands of bullets whose states, bodies and transforms lie apart
+// in memory: each pass asks for the lines of the objects a few places ahead, one pointer hop
+// per stage, so that it does not wait on every object in turn.
+constexpr std::size_t kAhead = 8;
+
+inline void Prefetch(const void* p) { __builtin_prefetch(p); }
+
+bool SameBits(float a, float b) {
+  return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+
+void PrefetchBody(const std::vector<BodyState*>& bucket, std::size_t i) {
+  if (i + 2 * kAhead < bucket.size()) {
+    const BodyState* b = bucket[i + 2 * kAhead];
+    Prefetch(b);
+    Prefetch(&b->seenVersion);
+  }
+  if (i + kAhead < bucket.size()) {
+    const BodyState* b = bucket[i + kAhead];
+    b->transform->Prefetch();
+    Prefetch(&b->rb->getWorldTransform());
+  }
+}
+
 }  // namespace
 
 // ---- the step ------------------------------------------------------------------------------
 
 void World::SyncTransforms() {
   Flush();
-  for (ColliderState* c : _colliders) {
+  const std::size_t colliders = _colliders.size();
+  for (std::size_t i = 0; i < colliders; ++i) {
+    if (i + 2 * kAhead < colliders) {
+      const ColliderState* ahead = _colliders[i + 2 * kAhead];
+      Prefetch(ahead);
+      Prefetch(&ahead->seenVersion);
+    }
+    if (i + kAhead < colliders) {
+      const ColliderState* ahead = _colliders[i + kAhead];
+      Prefetch(&ahead->gameObject->layer);
+      ahead->transform->Prefetch();
+    }
+    ColliderState* c = _colliders[i];
     const GameObject* go = c->gameObject;
     if (go->layer != c->layer) {
       c->layer = go->layer;
@@ -98,7 +135,9 @@ void World::SyncTransforms() {
   }
   std::vector<BodyState*> moved;
   for (auto& bucket : _byDepth)
-    for (BodyState* b : bucket) {
+    for (std::size_t i = 0; i < bucket.size(); ++i) {
+      PrefetchBody(bucket, i);
+      BodyState* b = bucket[i];
       // Caught up when it wakes (its rebuild or the first step after) or is read.
       if (Dormant(b) && !b->hasMovePosition && !b->hasMoveRotation) continue;
       const Transform* t = b->transform;
@@ -243,7 +282,23 @@ void World::Step(float dt) {
   _trackedLayers = 0;
   for (const BodyState* b : _tracked) _trackedLayers |= b->obj.layerBits;
   for (auto& bucket : _byDepth)
-    for (BodyState* b : bucket) {
+    for (std::size_t i = 0; i < bucket.size(); ++i) {
+      if (i + 2 * kAhead < bucket.size()) {
+        const BodyState* ahead = bucket[i + 2 * kAhead];
+        Prefetch(&ahead->inWorld);
+        Prefetch(&ahead->preVelocity);
+      }
+      if (i + kAhead < bucket.size()) {
+        // What a light body's move reads: pose, velocities, forces, gravity and damping.
+        const btRigidBody* ahead = bucket[i + kAhead]->rb.get();
+        Prefetch(&ahead->getWorldTransform());
+        Prefetch(&ahead->getLinearVelocity());
+        Prefetch(&ahead->getGravity());
+        Prefetch(&ahead->getTotalForce());
+        Prefetch(&ahead->getTotalTorque());
+        Prefetch(&ahead->getTotalTorque() + 1);  // the damping factors follow the torque
+      }
+      BodyState* b = bucket[i];
       if (!b->inWorld) continue;
       const bool toMove = b->hasMovePosition || b->hasMoveRotation;
       // A dormant body is in no collision, so nothing reads its velocity before the step.
@@ -296,6 +351,11 @@ void World::MoveLight(BodyState* b, float dt) {
     if (rb->getAngularDamping() != 0.f && !w.isZero())
       w *= std::pow(1.f - rb->getAngularDamping(), dt);
     rb->clearForces();
+    // A bullet's angular drag alone brings it here, and leaves its velocity as it was.
+    const btVector3& before = rb->getLinearVelocity();
+    if (!(SameBits(v.x(), before.x()) && SameBits(v.y(), before.y()) &&
+          SameBits(v.z(), before.z())))
+      b->owner->_ForgetVelocity();
     rb->setLinearVelocity(v);
     rb->setAngularVelocity(w);
   }
@@ -374,7 +434,31 @@ btTransform World::Sweep(BodyState* b, const btTransform& from, const btTransfor
 
 void World::WriteBack() {
   for (auto& bucket : _byDepth)
-    for (BodyState* b : bucket) {
+    for (std::size_t i = 0; i < bucket.size(); ++i) {
+      // Stages: the state, then its transform and pose, then the children list, then the first
+      // child (moving the transform marks it).
+      if (i + 3 * kAhead < bucket.size()) {
+        const BodyState* ahead = bucket[i + 3 * kAhead];
+        Prefetch(ahead);
+        Prefetch(&ahead->seenVersion);
+        Prefetch(&ahead->frame);
+      }
+      if (i + 2 * kAhead < bucket.size()) {
+        const BodyState* ahead = bucket[i + 2 * kAhead];
+        ahead->transform->Prefetch();
+        Prefetch(&ahead->rb->getWorldTransform());
+        Prefetch(ahead->attached.data());
+      }
+      if (i + kAhead < bucket.size()) {
+        const BodyState* ahead = bucket[i + kAhead];
+        ahead->transform->PrefetchChildList();
+        if (!ahead->attached.empty()) {
+          Prefetch(ahead->attached.front());
+          Prefetch(&ahead->attached.front()->seenVersion);
+        }
+      }
+      if (i + kAhead / 2 < bucket.size()) bucket[i + kAhead / 2]->transform->PrefetchFirstChild();
+      BodyState* b = bucket[i];
       if (!b->inWorld) continue;
       Transform* t = b->transform;
       if (b->light) {

@@ -1,6 +1,7 @@
 #include "platform/physics/Rigidbody.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/core/GameObject.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -47,6 +48,7 @@ void Rigidbody::SetIsKinematic(bool value) {
   if (_isKinematic == value) return;
   _isKinematic = value;
   if (!_state) return;
+  _ForgetVelocity();
   _state->rb->setLinearVelocity(btVector3(0, 0, 0));
   _state->rb->setAngularVelocity(btVector3(0, 0, 0));
   World::Get().MarkBodyDirty(_state);
@@ -74,8 +76,13 @@ void Rigidbody::SetVelocity(const Vector3& v) {
     return;
   }
   if (_isKinematic) return;
+  // Bit for bit: the same floats written again would change nothing (-0 and 0 differ).
+  if (_velocityKept && std::memcmp(&v, &_keptVelocity, sizeof v) == 0) return;
   btRigidBody* rb = _state->rb.get();
   rb->setLinearVelocity(ToBt(v) * rb->getLinearFactor());
+  // Only a light body's velocity is left alone by Bullet between two calls.
+  _velocityKept = _state->light;
+  _keptVelocity = v;
   // A light body never sleeps: nothing to wake.
   if (!_state->light && (v.x != 0.f || v.y != 0.f || v.z != 0.f)) rb->activate(true);
 }
@@ -146,6 +153,7 @@ void Rigidbody::MoveRotation(const Quaternion& q) {
 
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
   if (!_state || _isKinematic) return;
+  _ForgetVelocity();
   btRigidBody* rb = _state->rb.get();
   const btVector3 f = ToBt(force);
   rb->activate(true);
@@ -171,6 +179,7 @@ void Rigidbody::AddRelativeForce(const Vector3& force, ForceMode mode) {
 
 void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
   if (!_state || _isKinematic) return;
+  _ForgetVelocity();
   btRigidBody* rb = _state->rb.get();
   const btVector3 t = ToBt(torque);
   rb->activate(true);
@@ -203,6 +212,7 @@ void Rigidbody::AddRelativeTorque(const Vector3& torque, ForceMode mode) {
 void Rigidbody::AddForceAtPosition(const Vector3& force, const Vector3& worldPoint,
                                    ForceMode mode) {
   if (!_state || _isKinematic) return;
+  _ForgetVelocity();
   btRigidBody* rb = _state->rb.get();
   const btVector3 f = ToBt(force);
   const btVector3 arm = ToBt(worldPoint) - rb->getCenterOfMassPosition();
@@ -249,6 +259,7 @@ bool Rigidbody::IsSleeping() const {
 
 void Rigidbody::Sleep() {
   if (!_state) return;
+  _ForgetVelocity();
   btRigidBody* rb = _state->rb.get();
   rb->setLinearVelocity(btVector3(0, 0, 0));
   rb->setAngularVelocity(btVector3(0, 0, 0));

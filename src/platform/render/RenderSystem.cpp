@@ -422,7 +422,7 @@ void RenderSystem::_Simulate(float) {
   render_detail::World& w = render_detail::GetWorld();
   for (ParticleSystem* p : w.particles)
     p->_Step(p->main.useUnscaledTime ? Time::unscaledDeltaTime : Time::deltaTime);
-  for (TrailRenderer* t : w.trails) t->_Sample(Time::time);
+  TrailRenderer::_SampleAll(w.trails, Time::time);
 }
 
 void RenderSystem::_RenderFrame(bool present) {

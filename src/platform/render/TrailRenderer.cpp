@@ -21,6 +21,28 @@ void TrailRenderer::_OnLiveChanged(bool live) {
     render_detail::RemoveOrdered(trails, this);
 }
 
+void TrailRenderer::_SampleAll(const std::vector<TrailRenderer*>& trails, float now) {
+  // One pointer hop per stage: the trail, then its points and transform, then the transform's
+  // parent and grandparent (a bullet's trail sits under its model holder), each once the line
+  // before has arrived.
+  constexpr std::size_t kAhead = 4;
+  const std::size_t n = trails.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + 4 * kAhead < n) __builtin_prefetch(&trails[i + 4 * kAhead]->time);
+    if (i + 3 * kAhead < n) {
+      const TrailRenderer* t = trails[i + 3 * kAhead];
+      t->_points.PrefetchEnds();
+      t->transform->Prefetch();
+    }
+    if (i + 2 * kAhead < n)
+      if (const Transform* p = trails[i + 2 * kAhead]->transform->parent()) p->Prefetch();
+    if (i + kAhead < n)
+      if (const Transform* p = trails[i + kAhead]->transform->parent())
+        if (const Transform* pp = p->parent()) pp->Prefetch();
+    trails[i]->_Sample(now);
+  }
+}
+
 void TrailRenderer::_Sample(float now) {
   while (!_points.empty() && now - _points.front().birth >= time) _points.pop_front();
   const Vector3 head = transform->position();

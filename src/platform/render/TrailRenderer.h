@@ -44,6 +44,12 @@ class TrailRenderer : public Renderer {
       ++_size;
     }
     void clear() { _first = _size = 0; }
+    // The oldest and newest points: what a sample reads.
+    void PrefetchEnds() const {
+      if (_size == 0) return;
+      __builtin_prefetch(&front());
+      __builtin_prefetch(&back());
+    }
 
    private:
     std::uint32_t Mask() const { return static_cast<std::uint32_t>(_ring.size() - 1); }
@@ -101,6 +107,9 @@ class TrailRenderer : public Renderer {
 
   // Samples the object's position once per frame (engine).
   void _Sample(float now);
+  // Samples every trail, asking for each one's memory a few trails ahead: thousands of bullets
+  // each have one, and their lines lie apart.
+  static void _SampleAll(const std::vector<TrailRenderer*>& trails, float now);
   void _OnLiveChanged(bool live) override;
 
  private:

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "PhysicsTestSupport.h"
 
@@ -273,6 +274,76 @@ TEST(PhysicsBodies, TriggerBodiesMoveAsBulletMovesASolidTwin) {
     EXPECT_GT(expected.magnitude(), 0.1f);
     EXPECT_LT(Quaternion::Angle(light->rotation(), solid->rotation()), 0.05f);
     EXPECT_LT(Quaternion::Angle(twins[0].thing.rb->rotation(), light->rotation()), 0.05f);
+  }
+}
+
+// A bullet's mover sets the same velocity every frame, and a trigger body skips writing it again
+// while nothing else changed it. Whatever else changes it, the next setting must hold again.
+TEST(PhysicsBodies, ATriggerBodyTakesTheSameVelocityAgainAfterAnythingElseChangedIt) {
+  struct Case {
+    const char* name;
+    std::function<void(Rigidbody*)> change, undo;  // change on frame 5, undo on frame 6
+  };
+  const auto nothing = [](Rigidbody*) {};
+  const Case cases[] = {
+      {"impulse",
+       [](Rigidbody* rb) {
+         rb->AddForce({0, 0, 3}, ForceMode::Impulse);
+       },
+       nothing},
+      {"velocity change",
+       [](Rigidbody* rb) {
+         rb->AddForce({0, 0, 3}, ForceMode::VelocityChange);
+       },
+       nothing},
+      {"force",
+       [](Rigidbody* rb) {
+         rb->AddForce({0, 0, 300});
+       },
+       nothing},
+      {"force at a point",
+       [](Rigidbody* rb) {
+         rb->AddForceAtPosition({0, 0, 3}, {0, 5, 0}, ForceMode::Impulse);
+       },
+       nothing},
+      {"gravity", [](Rigidbody* rb) { rb->SetUseGravity(true); },
+       [](Rigidbody* rb) { rb->SetUseGravity(false); }},
+      {"drag", [](Rigidbody* rb) { rb->SetDrag(10.f); }, [](Rigidbody* rb) { rb->SetDrag(0.f); }},
+      {"sleep", [](Rigidbody* rb) { rb->Sleep(); }, nothing},
+      {"kinematic", [](Rigidbody* rb) { rb->SetIsKinematic(true); },
+       [](Rigidbody* rb) { rb->SetIsKinematic(false); }},
+      {"frozen axis",
+       [](Rigidbody* rb) { rb->SetConstraints(RigidbodyConstraints::FreezePositionX); },
+       [](Rigidbody* rb) { rb->SetConstraints(RigidbodyConstraints::None); }},
+      // Solid, Bullet's solver slows it; a trigger body again after.
+      {"a solid collider",
+       [](Rigidbody* rb) {
+         AddBox(rb->gameObject, {0.1f, 0.1f, 0.1f});
+         rb->SetDrag(10.f);
+       },
+       [](Rigidbody* rb) {
+         Object::DestroyImmediate(rb->gameObject->GetComponent<BoxCollider>());
+         rb->SetDrag(0.f);
+       }},
+  };
+  const Vector3 v{3, 0, 1};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TestWorld world;
+    world.frameTime = 0.02f;
+    auto bullet = MakeThing("Bullet", {0, 5, 0}, BodyKind::Dynamic);
+    AddSphere(bullet.go, 0.2f, true);
+    for (int frame = 0; frame < 10; ++frame) {
+      bullet.rb->SetVelocity(v);
+      if (frame == 5) c.change(bullet.rb);
+      if (frame == 6) c.undo(bullet.rb);
+      world.Step();
+    }
+    bullet.rb->SetVelocity(v);
+    EXPECT_EQ(bullet.rb->velocity(), v);
+    const Vector3 before = bullet.go->transform->position();
+    world.Step();
+    EXPECT_LT((bullet.go->transform->position() - before - v * 0.02f).magnitude(), 1e-5f);
   }
 }
 
