@@ -16,6 +16,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Math.h"
 #include "platform/core/Scene.h"
+#include "support/SameJsonTree.h"
 
 namespace {
 
@@ -59,22 +60,6 @@ BOOST_DESCRIBE_STRUCT(FuzzRecord, (),
                       (b, i, l, u8, f, d, s, e, v2, v3, v4, q, c, list, arr, bits, opt, shape,
                        curve, ref, ev))
 
-// Same values of the same kinds: the quick reader must build the tree the library would.
-bool SameTree(const Json& a, const Json& b) {
-  if (a.type() != b.type() || a.size() != b.size()) return false;
-  if (a.is_object()) {
-    for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j)
-      if (i.key() != j.key() || !SameTree(*i, *j)) return false;
-    return true;
-  }
-  if (a.is_array()) {
-    for (std::size_t i = 0; i < a.size(); ++i)
-      if (!SameTree(a[i], b[i])) return false;
-    return true;
-  }
-  return a == b;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -89,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Json parsed;
   if (ParseJson(text, "Fuzz/Tree.json", parsed)) {
     const Json library = Json::parse(text.begin(), text.end(), nullptr, false, true);
-    if (!SameTree(parsed, library)) __builtin_trap();
+    if (!aegis::testing::SameJsonTree(parsed, library)) __builtin_trap();
   }
 
   Resources::_LoadText(text, "Fuzz/Input");

@@ -7,6 +7,7 @@
 #include "platform/assets/Json.h"
 #include "platform/assets/Resources.h"
 #include "platform/core/Log.h"
+#include "support/SameJsonTree.h"
 #include "support/TestWorld.h"
 
 namespace aegis::testing {
@@ -234,22 +235,6 @@ TEST_F(JsonTest, OnlyBracketsOutsideStringsAndCommentsCountTowardsTheDepthLimit)
   }
 }
 
-// Same values of the same kinds (a signed 1 and an unsigned 1 compare equal otherwise).
-bool SameTree(const Json& a, const Json& b) {
-  if (a.type() != b.type() || a.size() != b.size()) return false;
-  if (a.is_object()) {
-    for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j)
-      if (i.key() != j.key() || !SameTree(*i, *j)) return false;
-    return true;
-  }
-  if (a.is_array()) {
-    for (std::size_t i = 0; i < a.size(); ++i)
-      if (!SameTree(a[i], b[i])) return false;
-    return true;
-  }
-  return a == b;
-}
-
 TEST_F(JsonTest, ParsedTreesAreTheLibraryParsersWhateverPathReadsThem) {
   // Plain files, and the escapes, bytes, numbers and slips that leave the quick path.
   const char* const texts[] = {
@@ -269,7 +254,8 @@ TEST_F(JsonTest, ParsedTreesAreTheLibraryParsersWhateverPathReadsThem) {
     Json got;
     ASSERT_TRUE(ParseJson(text, "t.json", got)) << text;
     const Json want = Json::parse(std::string_view(text), nullptr, true, true);
-    EXPECT_TRUE(SameTree(got, want)) << text << "\n got " << got.dump() << "\nwant " << want.dump();
+    EXPECT_TRUE(testing::SameJsonTree(got, want))
+        << text << "\n got " << got.dump() << "\nwant " << want.dump();
   }
   // Malformed text fails with the library's message, and leaves the target alone.
   const char* const broken[] = {
