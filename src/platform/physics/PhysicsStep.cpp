@@ -1,6 +1,5 @@
 // The step: teleports in, Bullet's step, poses out, contacts found and reported.
 #include <algorithm>
-#include <bit>
 #include <cmath>
 
 #include "platform/core/CallbackGuard.h"
@@ -65,10 +64,6 @@ struct TriggerSweep final : btCollisionWorld::ConvexResultCallback {
 constexpr std::size_t kAhead = 8;
 
 inline void Prefetch(const void* p) { __builtin_prefetch(p); }
-
-bool SameBits(float a, float b) {
-  return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
-}
 
 void PrefetchBody(const std::vector<BodyState*>& bucket, std::size_t i) {
   if (i + 2 * kAhead < bucket.size()) {
@@ -351,11 +346,6 @@ void World::MoveLight(BodyState* b, float dt) {
     if (rb->getAngularDamping() != 0.f && !w.isZero())
       w *= std::pow(1.f - rb->getAngularDamping(), dt);
     rb->clearForces();
-    // A bullet's angular drag alone brings it here, and leaves its velocity as it was.
-    const btVector3& before = rb->getLinearVelocity();
-    if (!(SameBits(v.x(), before.x()) && SameBits(v.y(), before.y()) &&
-          SameBits(v.z(), before.z())))
-      b->owner->_ForgetVelocity();
     rb->setLinearVelocity(v);
     rb->setAngularVelocity(w);
   }

@@ -288,7 +288,6 @@ void World::AddBody(Rigidbody* r) {
   b->owner = r;
   b->transform = r->transform;
   r->_state = b;
-  r->_ForgetVelocity();
   btRigidBody::btRigidBodyConstructionInfo info(r->mass(), nullptr, _placeholder.get(),
                                                 btVector3(0, 0, 0));
   b->rb = std::make_unique<btRigidBody>(info);
@@ -499,7 +498,6 @@ void World::RebuildBody(BodyState* b) {
   std::vector<ColliderState*>& parts = solids.empty() ? triggers : solids;
   const bool triggerBody = solids.empty() && !triggers.empty();
   b->light = triggerBody && !kinematic && !b->needsSolver;
-  b->owner->_ForgetVelocity();  // kept only while light
   b->obj.tracked = b->light;
 
   b->compound.reset();
@@ -804,7 +802,6 @@ void World::ApplyFactors(BodyState* b) {
   else
     flags &= ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
   b->rb->setFlags(flags);
-  b->owner->_ForgetVelocity();
   b->rb->setLinearVelocity(b->rb->getLinearVelocity() * b->rb->getLinearFactor());
   b->rb->setAngularVelocity(b->rb->getAngularVelocity() * angular);
   SettleIfFrozen(b);
@@ -894,7 +891,6 @@ void World::Teleport(BodyState* b, const btTransform& objectPose) {
   rb->setWorldTransform(pose);
   rb->setInterpolationWorldTransform(pose);
   if (b->owner->isKinematic()) {
-    b->owner->_ForgetVelocity();
     rb->setLinearVelocity(btVector3(0, 0, 0));
     rb->setAngularVelocity(btVector3(0, 0, 0));
   }

@@ -48,7 +48,6 @@ void Rigidbody::SetIsKinematic(bool value) {
   if (_isKinematic == value) return;
   _isKinematic = value;
   if (!_state) return;
-  _ForgetVelocity();
   _state->rb->setLinearVelocity(btVector3(0, 0, 0));
   _state->rb->setAngularVelocity(btVector3(0, 0, 0));
   World::Get().MarkBodyDirty(_state);
@@ -76,13 +75,14 @@ void Rigidbody::SetVelocity(const Vector3& v) {
     return;
   }
   if (_isKinematic) return;
-  // Bit for bit: the same floats written again would change nothing (-0 and 0 differ).
-  if (_velocityKept && std::memcmp(&v, &_keptVelocity, sizeof v) == 0) return;
   btRigidBody* rb = _state->rb.get();
-  rb->setLinearVelocity(ToBt(v) * rb->getLinearFactor());
-  // Only a light body's velocity is left alone by Bullet between two calls.
-  _velocityKept = _state->light;
-  _keptVelocity = v;
+  const btVector3 next = ToBt(v) * rb->getLinearFactor();
+  // A bullet's mover writes the same velocity every frame. Bit for bit (-0 and 0 differ), the
+  // same velocity again changes nothing for a light body, which has nothing to wake.
+  if (_state->light &&
+      std::memcmp(next.m_floats, rb->getLinearVelocity().m_floats, 3 * sizeof(btScalar)) == 0)
+    return;
+  rb->setLinearVelocity(next);
   // A light body never sleeps: nothing to wake.
   if (!_state->light && (v.x != 0.f || v.y != 0.f || v.z != 0.f)) rb->activate(true);
 }
@@ -153,7 +153,6 @@ void Rigidbody::MoveRotation(const Quaternion& q) {
 
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
   if (!_state || _isKinematic) return;
-  _ForgetVelocity();
   btRigidBody* rb = _state->rb.get();
   const btVector3 f = ToBt(force);
   rb->activate(true);
@@ -179,7 +178,6 @@ void Rigidbody::AddRelativeForce(const Vector3& force, ForceMode mode) {
 
 void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
   if (!_state || _isKinematic) return;
-  _ForgetVelocity();
   btRigidBody* rb = _state->rb.get();
   const btVector3 t = ToBt(torque);
   rb->activate(true);
@@ -212,7 +210,6 @@ void Rigidbody::AddRelativeTorque(const Vector3& torque, ForceMode mode) {
 void Rigidbody::AddForceAtPosition(const Vector3& force, const Vector3& worldPoint,
                                    ForceMode mode) {
   if (!_state || _isKinematic) return;
-  _ForgetVelocity();
   btRigidBody* rb = _state->rb.get();
   const btVector3 f = ToBt(force);
   const btVector3 arm = ToBt(worldPoint) - rb->getCenterOfMassPosition();
@@ -259,7 +256,6 @@ bool Rigidbody::IsSleeping() const {
 
 void Rigidbody::Sleep() {
   if (!_state) return;
-  _ForgetVelocity();
   btRigidBody* rb = _state->rb.get();
   rb->setLinearVelocity(btVector3(0, 0, 0));
   rb->setAngularVelocity(btVector3(0, 0, 0));

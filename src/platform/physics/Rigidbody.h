@@ -79,13 +79,7 @@ class Rigidbody final : public Component {
 
   // ---- engine state; not for game code ----
   phys::BodyState* _state = nullptr;  // exists while live; owned by the physics world
-  // The velocity a light body was last given by SetVelocity, while nothing else has changed it
-  // since: a mover that sets the same velocity every frame then touches neither the body's
-  // state nor Bullet's. Every other change of the velocity forgets it.
-  Vector3 _keptVelocity;
-  bool _velocityKept = false;
-  void _ForgetVelocity() { _velocityKept = false; }
-  Vector3 _heldVelocity;  // velocities set while not simulated
+  Vector3 _heldVelocity;              // velocities set while not simulated
   Vector3 _heldAngularVelocity;
 
  private:
